@@ -1,0 +1,1 @@
+// The About and Manual windows live here.

@@ -1,0 +1,13 @@
+// main() for the tests that need a QApplication. Listing the tests (as
+// ctest does to discover them) needs no display, so it skips Qt.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char* argv[])
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
