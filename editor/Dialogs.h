@@ -1,0 +1,32 @@
+// Every modal question, file dialog and error message the editor shows goes
+// through this interface: the program gives the window the real Qt dialogs,
+// tests give it a scripted stand-in that records each call.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class TDialogs {
+public:
+    virtual ~TDialogs() = default;
+
+    // A modal Yes/No question; Yes is the default button. Escape or closing
+    // the box answers No. Returns true for Yes.
+    virtual bool AskYesNo(const QString& title, const QString& text) = 0;
+
+    // The open dialog (DOPEN): the chosen path, or nothing when cancelled.
+    virtual std::optional<QString> RunOpenDialog() = 0;
+
+    // The save dialog (DSAVE), its name field preset with presetName: the
+    // final path (".bin" added where it belongs, overwriting confirmed), or
+    // nothing when cancelled.
+    virtual std::optional<QString> RunSaveDialog(const QString& presetName) = 0;
+
+    enum class ErrorChoice { Ok, Abort };
+
+    // The general error dialog for input/output failures: the message with
+    // the buttons OK (go on) and Abort (end the program). Escape or closing
+    // the box means OK.
+    virtual ErrorChoice ShowError(const QString& message) = 0;
+};
