@@ -228,10 +228,13 @@ void OverwriteInPlace(const std::string& path, std::span<const std::uint8_t> byt
 TBuf LoadImageFile(const std::string& path)
 {
     Fd file = OpenForReading(path);
-    TBuf image{};
-    if (ReadFully(file.get(), image.data(), image.size()) < image.size())
+    // Read into a separate area and copy it out only once it is complete:
+    // returning the area itself would let the compiler read straight into
+    // the caller's image, which a short file would then leave half-filled.
+    TBuf area{};
+    if (ReadFully(file.get(), area.data(), area.size()) < area.size())
         throw ImageIoError(IoMessage::ReadPastEnd);
-    return image;
+    return TBuf(area);
 }
 
 void SaveImageFile(const std::string& path, const TBuf& image) { SaveFileBytes(path, image); }
