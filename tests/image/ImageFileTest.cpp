@@ -249,6 +249,14 @@ TEST_F(ImageFileTest, RunningOutOfFileHandles)
 {
     WriteFile(dir / "font.bin", Pattern(256, 1));
     const auto noHandles = [] {
+        // The sanitizer build checks an object's type through a pipe the
+        // first time it meets it; let it do that while handles are left.
+        try {
+            throw ImageIoError("warm-up", EMFILE);
+        } catch (const ImageIoError& error) {
+            (void)error.what();
+            (void)error.code();
+        }
         const rlimit none{0, 0};
         ::setrlimit(RLIMIT_NOFILE, &none);
     };
