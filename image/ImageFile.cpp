@@ -166,7 +166,13 @@ std::string ResolveLinks(std::string path)
         if (length < 0)
             ThrowErrno(errno);
         const std::string next(target, static_cast<std::size_t>(length));
-        path = (next.front() == '/') ? next : DirectoryOf(path) + "/" + next;
+        if (next.front() == '/') {
+            path = next;
+        } else {
+            path = DirectoryOf(path);
+            path += '/';
+            path += next;
+        }
     }
     ThrowErrno(ELOOP);
 }
@@ -184,7 +190,9 @@ Fd CreateTemporaryBeside(const std::string& target, std::string& tempPath)
         std::string name = ".rm4save-";
         for (int i = 0; i < 8; ++i)
             name += Alphabet[pick(entropy)];
-        tempPath = directory + "/" + name;
+        tempPath = directory;
+        tempPath += '/';
+        tempPath += name;
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0)
             return Fd(fd);
@@ -234,7 +242,7 @@ TBuf LoadImageFile(const std::string& path)
     TBuf area{};
     if (ReadFully(file.get(), area.data(), area.size()) < area.size())
         throw ImageIoError(IoMessage::ReadPastEnd);
-    return TBuf(area);
+    return {area};
 }
 
 void SaveImageFile(const std::string& path, const TBuf& image) { SaveFileBytes(path, image); }

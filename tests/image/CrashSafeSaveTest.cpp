@@ -45,7 +45,7 @@ Outcome SaveKilledAt(int stop, const std::string& path, const TBuf& image)
     const pid_t child = ::fork();
     if (child == 0) {
         ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-        ::raise(SIGSTOP);
+        (void)::raise(SIGSTOP);
         try {
             SaveImageFile(path, image);
         } catch (...) {

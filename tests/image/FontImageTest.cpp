@@ -100,7 +100,7 @@ TEST(GlyphCodec, DecodeThenEncodeIsTheIdentityOnValidGlyphs)
             ASSERT_EQ(EncodeGlyph(DecodeGlyph(ImageWithSlot(0, bytes), 0)), bytes);
         }
     }
-    std::mt19937 random(20261214);
+    std::mt19937 random(20261214); // NOLINT(cert-msc51-cpp): a fixed seed keeps failures reproducible
     for (int i = 0; i < 5000; ++i) {
         TGlyphBytes bytes{};
         for (std::size_t c = 0; c < bytes.size(); ++c)

@@ -276,7 +276,7 @@ TEST_F(ImageFileTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporary)
     // A file size limit lets the first bytes through and then fails the
     // write, as a disk that fills up halfway would.
     const auto smallFiles = [] {
-        std::signal(SIGXFSZ, SIG_IGN);
+        (void)std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{100, 100};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     };
