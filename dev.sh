@@ -8,6 +8,7 @@ cd "$(dirname "$0")"
 
 BUILD_DIR=build
 SANITIZE_DIR=build-sanitize
+FUZZ_DIR=build-fuzz
 
 # What building and running the editor needs.
 BUILD_PACKAGES=(
@@ -67,8 +68,25 @@ test)
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"
     run_sanitized_tests
     ;;
+fuzz)
+    # ./dev.sh fuzz [SECONDS]: runs every fuzz target for SECONDS (default 60)
+    # with its seed corpus; new inputs that find something are kept in
+    # fuzz/findings/ to be turned into tests.
+    install_missing "${BUILD_PACKAGES[@]}" clang libclang-rt-14-dev
+    seconds=${2:-60}
+    CC=clang CXX=clang++ configure_and_build "$FUZZ_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRM4_FUZZ=ON
+    mkdir -p fuzz/findings
+    for target in "$FUZZ_DIR"/fuzz/*_fuzz; do
+        name=$(basename "$target" _fuzz)
+        work=$(mktemp -d)
+        echo "dev.sh: fuzzing $name for ${seconds}s"
+        "$target" -max_total_time="$seconds" -artifact_prefix="fuzz/findings/$name-" \
+            "$work" "fuzz/corpus/$name"
+        rm -rf "$work"
+    done
+    ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac
