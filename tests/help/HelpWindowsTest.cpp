@@ -191,7 +191,7 @@ TEST(AboutWindow, EveryTextFitsOnTheWindowWithoutOverlapping)
 
 TEST(AboutWindow, LicenceNoticeMatchesTheLicenceFile)
 {
-    QFile licence(QStringLiteral(RM4_TEST_DATA_DIR "/../../LICENSE"));
+    QFile licence(QStringLiteral(RM4_LICENSE_FILE));
     ASSERT_TRUE(licence.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(licence.readAll());
     EXPECT_TRUE(text.contains("GNU GENERAL PUBLIC LICENSE"));
