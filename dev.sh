@@ -19,6 +19,7 @@ BUILD_PACKAGES=(
 # What the tests need on top.
 TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
+    desktop-file-utils appstream dpkg-dev file
 )
 
 as_root() {

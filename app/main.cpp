@@ -1,3 +1,4 @@
+#include "app/AppIdentity.h"
 #include "editor/UZudez.h"
 
 #include <QApplication>
@@ -5,6 +6,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    app.setWindowIcon(ApplicationIcon());
     TZAZIREZI editor;
     editor.show();
     return app.exec();
