@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QWindow>
 
@@ -503,7 +504,10 @@ void TZAZIREZI::BDUMPClick()
             text += QLatin1Char('\n');
         text += QString::fromStdString(lines[i]);
     }
+    // The new dump starts on a line of its own; the box scrolls to its start.
+    const int firstLine = Memo1->document()->isEmpty() ? 0 : Memo1->blockCount();
     Memo1->appendPlainText(text);
+    Memo1->verticalScrollBar()->setValue(firstLine);
 }
 
 void TZAZIREZI::Memo1DblClick()

@@ -2,6 +2,8 @@
 // empties the box.
 #include "tests/editor/EditorTestSupport.h"
 
+#include <QScrollBar>
+
 namespace {
 
 using HexDump = EditorFixture;
@@ -31,6 +33,7 @@ TEST_F(HexDump, DumpsFollowOneAnotherUntilADoubleClick)
     EXPECT_EQ(lines[32], QString());
     EXPECT_EQ(lines[33], QStringLiteral("00: 00 00 00 00 00 00 00 00 "));
     EXPECT_EQ(lines[65], QString());
+    EXPECT_EQ(Memo()->verticalScrollBar()->value(), 33); // the second dump's first line on top
 
     QTest::mouseDClick(Memo()->viewport(), Qt::LeftButton);
     EXPECT_EQ(Memo()->toPlainText(), QString());
