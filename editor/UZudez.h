@@ -16,7 +16,6 @@
 class QAction;
 class QFrame;
 class QLabel;
-class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class TDotShape;
