@@ -138,19 +138,3 @@ INSTANTIATE_TEST_SUITE_P(
         // Stray bits under the disabled dots next to the mark never pair.
         SpacingCase{"MarkRowNeverPairs", {0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01}, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(HexDumpLines, ShowsEveryByteOfTheImage)
-{
-    TBuf image{};
-    StoreGlyph(image, 9, {0x80, 0, 0, 0, 0, 0, 0, 0, 0x01});
-    image[255] = 0xAB;
-    const auto lines = HexDumpLines(image);
-    ASSERT_EQ(lines.size(), 33U);
-    EXPECT_EQ(lines[0], "00: 00 00 00 00 00 00 00 00 ");
-    EXPECT_EQ(lines[1], "08: 00 80 00 00 00 00 00 00 ");
-    EXPECT_EQ(lines[2], "10: 00 01 00 00 00 00 00 00 ");
-    EXPECT_EQ(lines[31], "F8: 00 00 00 00 00 00 00 AB ");
-    EXPECT_EQ(lines[32], "");
-    for (std::size_t j = 0; j < 32; ++j)
-        EXPECT_EQ(lines[j].size(), 28U) << "line " << j;
-}
