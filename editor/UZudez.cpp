@@ -1,6 +1,6 @@
 #include "editor/UZudez.h"
 
-#include "editor/DesignUnits.h"
+#include "ui/DesignUnits.h"
 #include "editor/DotShape.h"
 #include "image/CodeLabels.h"
 
