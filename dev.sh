@@ -2,6 +2,7 @@
 # One entry point for developers and CI.
 #   ./dev.sh run    install what is missing, build (Release, in build/), start the editor
 #   ./dev.sh test   install what is missing, build, run every test through ctest
+#   ./dev.sh soak [STEPS]  a long run of random editor sessions checked against a model
 # A second run with nothing changed installs nothing and rebuilds nothing.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -86,8 +87,21 @@ fuzz)
         rm -rf "$work"
     done
     ;;
+soak)
+    # ./dev.sh soak [STEPS]: random sessions of the editor window beside a
+    # model of its documented behaviour, STEPS steps in all (default one
+    # million) in sessions of RM4_STEPS steps (default 2000), from seeds
+    # the suite does not use. A failure prints the seed that replays it.
+    install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    configure_and_build "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release
+    steps=${2:-1000000}
+    per=${RM4_STEPS:-2000}
+    first=$(( (RANDOM << 15 | RANDOM) + 1000 ))
+    RM4_SEEDS="$first-$(( first + (steps + per - 1) / per - 1 ))" RM4_STEPS=$per QT_QPA_PLATFORM=offscreen \
+        "$BUILD_DIR/tests/model/random_session_tests"
+    ;;
 *)
-    echo "usage: $0 run|test|fuzz [SECONDS]" >&2
+    echo "usage: $0 run|test|soak [STEPS]|fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac

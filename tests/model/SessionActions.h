@@ -1,0 +1,131 @@
+// The user's actions in a random session, how the model takes each of them,
+// what the coverage counts, and how a session picks its actions: at random,
+// and by plans that reach every state the editor can be in.
+#pragma once
+
+#include "tests/model/EditorModel.h"
+
+#include <Qt>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace model {
+
+// Restart: the program is ended and started again, a fresh window beside a
+// fresh model.
+enum class Kind { Click, Drag, Write, Clear, Next, Prev, Dump, DumpDoubleClick, Restart, Count };
+inline constexpr auto KindCount = static_cast<std::size_t>(Kind::Count);
+
+struct Action {
+    Kind kind = Kind::Write;
+    int dot = 1; // Click, Drag: the dot pressed on
+    int dropDot = 1; // Drag: the dot released over
+    int fx = 500; // where in the target, in thousandths of its width and height
+    int fy = 500;
+    Qt::MouseButton button = Qt::LeftButton;
+    Qt::KeyboardModifiers keys;
+    bool keyboard = false; // a button pressed with the space bar instead of the mouse
+    bool yes = false; // the answer to the question the action may raise
+};
+
+std::string Describe(const Action& a);
+// A numbered list, a few actions to a line.
+std::string DescribeAll(const std::vector<Action>& actions);
+
+// The documented behaviour of one action.
+void ApplyToModel(EditorModel& m, const Action& a);
+
+// ---- Coverage: every kind of action in every state the editor can be in ----
+
+// What the coverage counts: the actions, with the answers to their
+// questions and the disabled dots told apart. Next and Previous ask only
+// when there are unwritten edits; without them the answer is never used.
+enum CoverageKind {
+    CkClick,
+    CkClickDisabled,
+    CkDrag,
+    CkWrite,
+    CkClearYes,
+    CkClearNo,
+    CkNext,
+    CkNextYes,
+    CkNextNo,
+    CkPrev,
+    CkPrevYes,
+    CkPrevNo,
+    CkDump,
+    CkDumpDoubleClick,
+    CkCount
+};
+extern const std::array<const char*, CkCount> CoverageNames;
+
+// The coverage kind of a, taken in the state m; nothing for a restart,
+// which is not one of the editor's actions.
+std::optional<CoverageKind> CoverageOf(const Action& a, const EditorModel& m);
+
+// The state an action starts from: unwritten edits, unsaved changes, an
+// error shown, and the slot at the first, a middle or the last place.
+struct State {
+    bool unwritten = false;
+    bool unsaved = false;
+    bool error = false;
+    int place = 0; // 0 first, 1 middle, 2 last
+
+    static constexpr std::size_t Count = 2 * 2 * 2 * 3;
+    std::size_t Index() const;
+    static State FromIndex(std::size_t index);
+    friend bool operator==(const State&, const State&) = default;
+};
+State StateOf(const EditorModel& m);
+std::string StateName(const State& s);
+// "U.E m": unwritten edits, no unsaved changes, an error, a middle slot.
+std::string StateShortName(const State& s);
+
+// Whether some sequence of actions leads to s.
+bool Reachable(const State& s);
+// Whether the coverage kind can be told apart in s.
+bool Applicable(CoverageKind kind, const State& s);
+
+using Coverage = std::array<std::array<long, State::Count>, CkCount>;
+
+// Actions that take the editor from the state start to target, or nothing
+// when none were found.
+std::optional<std::vector<Action>> Plan(const EditorModel& start, const State& target);
+
+// The actions of one session, all drawn from its seed. Half the sessions
+// are free: each draws its own weights, some of them zero, so that long runs
+// of one kind of action happen. The others are planned: they go through the
+// pairs of action and state in turn, reach each state by a plan and take the
+// action there, with a few free actions in between, so that every action is
+// seen in every state however rare the state.
+class Generator {
+public:
+    explicit Generator(std::uint64_t seed);
+
+    Action Next(const EditorModel& m);
+
+private:
+    void PlanNextPair(const EditorModel& m);
+    Action ActionOf(CoverageKind kind, const EditorModel& m);
+    Action Draw(const EditorModel& m, Kind kind);
+    Kind Weighted();
+    int PickDot(const EditorModel& m);
+    std::size_t Below(std::size_t n) { return static_cast<std::size_t>(rng_() % n); }
+
+    std::mt19937_64 rng_;
+    std::vector<std::pair<CoverageKind, State>> pairs_;
+    std::array<int, KindCount> weights_{};
+    bool planned_ = false;
+    int uniformPerMille_ = 1000;
+    int yesPerMille_ = 500;
+    std::size_t nextPair_ = 0;
+    std::vector<Action> queue_;
+};
+
+} // namespace model

@@ -1,0 +1,237 @@
+#include "tests/model/WindowSession.h"
+
+#include "editor/DotShape.h"
+#include "editor/UZudez.h"
+#include "tests/editor/EditorTestSupport.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+
+#include <algorithm>
+#include <sstream>
+
+namespace model {
+
+namespace {
+
+std::string Quote(const QString& text) { return '"' + text.toStdString() + '"'; }
+
+std::string Quote(const std::string& text) { return '"' + text + '"'; }
+
+TImage ImageOf(const TZAZIREZI& window)
+{
+    TImage image{};
+    std::copy(window.fontBuf().begin(), window.fontBuf().end(), image.begin());
+    return image;
+}
+
+} // namespace
+
+WindowSession::WindowSession() = default;
+
+WindowSession::~WindowSession() { Quit(); }
+
+void WindowSession::Quit()
+{
+    window_.reset();
+    dialogs_.reset(); // complains here about answers never asked for
+}
+
+std::string WindowSession::Start()
+{
+    Quit();
+    model_ = EditorModel();
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+    window_ = std::make_unique<TZAZIREZI>(*dialogs_);
+    window_->show();
+    if (!QTest::qWaitForWindowExposed(window_.get()))
+        return "the window was never shown\n";
+    labels_.clear();
+    for (const char* name : {"Laddr", "LCODE", "LCHIT", "LCHUS", "LERROR"})
+        labels_.push_back(window_->findChild<QLabel*>(QString::fromLatin1(name)));
+    memo_ = window_->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+    return Compare(nullptr);
+}
+
+std::string WindowSession::Step(const Action& a)
+{
+    if (a.kind == Kind::Restart)
+        return Start();
+    const TImage before = ImageOf(*window_);
+    const int addrBefore = window_->addr();
+    model_.expected().clear();
+    ApplyToModel(model_, a);
+    for (const Expected& e : model_.expected())
+        dialogs_->AnswerYesNo(e.yes);
+    dialogs_->ClearCalls();
+    ApplyToWindow(a);
+    return Compare(&a) + Invariants(before, addrBefore);
+}
+
+// Every mouse event goes through the window, as a real one does.
+QPoint WindowSession::DotPoint(int dot, const Action& a) const
+{
+    const TDotShape* shape = window_->shapes()[static_cast<std::size_t>(dot - 1)];
+    const QPoint inside(shape->width() * a.fx / 1000, shape->height() * a.fy / 1000);
+    return shape->mapTo(window_.get(), inside);
+}
+
+void WindowSession::PressButton(const char* name, const Action& a)
+{
+    auto* button = window_->findChild<QPushButton*>(QString::fromLatin1(name));
+    if (a.keyboard)
+        QTest::keyClick(button, Qt::Key_Space);
+    else
+        QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {},
+                          button->mapTo(window_.get(), button->rect().center()));
+}
+
+void WindowSession::ApplyToWindow(const Action& a)
+{
+    QWindow* handle = window_->windowHandle();
+    switch (a.kind) {
+    case Kind::Click: QTest::mouseClick(handle, a.button, a.keys, DotPoint(a.dot, a)); break;
+    case Kind::Drag:
+        QTest::mousePress(handle, a.button, a.keys, DotPoint(a.dot, a));
+        QTest::mouseMove(handle, DotPoint(a.dropDot, a));
+        QTest::mouseRelease(handle, a.button, a.keys, DotPoint(a.dropDot, a));
+        break;
+    case Kind::Write: PressButton("BWRITE", a); break;
+    case Kind::Clear: PressButton("BCLEAR", a); break;
+    case Kind::Next: PressButton("BNEXT", a); break;
+    case Kind::Prev: PressButton("BPREV", a); break;
+    case Kind::Dump: PressButton("BDUMP", a); break;
+    case Kind::DumpDoubleClick: {
+        QWidget* viewport = memo_->viewport();
+        const QPoint at(viewport->width() * a.fx / 1000, viewport->height() * a.fy / 1000);
+        QTest::mouseDClick(handle, Qt::LeftButton, {}, viewport->mapTo(window_.get(), at));
+        break;
+    }
+    case Kind::Restart:
+    case Kind::Count: break;
+    }
+}
+
+std::size_t WindowSession::MemoLines() const
+{
+    return memo_->document()->isEmpty() ? 0 : static_cast<std::size_t>(memo_->document()->blockCount());
+}
+
+std::string WindowSession::Compare(const Action* a) const
+{
+    std::ostringstream diff;
+    const TZAZIREZI& w = *window_;
+    const EditorModel& m = model_;
+
+    for (std::size_t i = 0; i < m.image.size(); ++i) {
+        if (w.fontBuf()[i] != m.image[i])
+            diff << "image byte " << i << ": window " << int(w.fontBuf()[i]) << ", model " << int(m.image[i]) << '\n';
+    }
+    if (w.addr() != m.addr)
+        diff << "Addr: window " << w.addr() << ", model " << m.addr << '\n';
+    const Flags windowFlags{w.charModified(), w.charWritten(), w.bufModified(), w.bufSaved()};
+    const Flags modelFlags{m.charModified, m.charWritten, m.bufModified, m.bufSaved};
+    if (windowFlags != modelFlags)
+        diff << "flags: window " << windowFlags << ", model " << modelFlags << '\n';
+
+    std::string windowGrid, modelGrid, windowDots, modelDots;
+    for (int row = 1; row <= 8; ++row) {
+        for (int column = 1; column <= 9; ++column) {
+            const int n = DotAt(row, column);
+            const auto i = static_cast<std::size_t>(n - 1);
+            windowGrid += DotSymbol(w.shapes()[i]->Colour());
+            modelGrid += m.grid[i];
+            windowDots += w.dots().dot(n) ? '#' : '.';
+            modelDots += m.dots[i] ? '#' : '.';
+        }
+        windowGrid += ' ';
+        modelGrid += ' ';
+        windowDots += ' ';
+        modelDots += ' ';
+    }
+    if (windowGrid != modelGrid)
+        diff << "dot colours by row:\n  window " << windowGrid << "\n  model  " << modelGrid << '\n';
+    if (windowDots != modelDots)
+        diff << "Dots by row:\n  window " << windowDots << "\n  model  " << modelDots << '\n';
+
+    static const std::array<const char*, 4> labelNames{"Laddr", "LCODE", "LCHIT", "LCHUS"};
+    for (std::size_t i = 0; i < labelNames.size(); ++i) {
+        if (labels_[i]->text() != QString::fromStdString(m.labels[i]))
+            diff << labelNames[i] << ": window " << Quote(labels_[i]->text()) << ", model " << Quote(m.labels[i])
+                 << '\n';
+    }
+    if (labels_[4]->text() != QString::fromStdString(m.error))
+        diff << "LERROR: window " << Quote(labels_[4]->text()) << ", model " << Quote(m.error) << '\n';
+    if (w.windowTitle() != QString::fromStdString(m.title))
+        diff << "title: window " << Quote(w.windowTitle()) << ", model " << Quote(m.title) << '\n';
+    if (w.fileName() != QString::fromStdString(m.fileName))
+        diff << "FileName: window " << Quote(w.fileName()) << ", model " << Quote(m.fileName) << '\n';
+
+    const std::size_t lines = MemoLines();
+    if (lines != m.memoLines) {
+        diff << "hex dump lines: window " << lines << ", model " << m.memoLines << '\n';
+    } else if (a != nullptr && a->kind == Kind::Dump) {
+        const std::vector<std::string> dump = Dump(m.dumped);
+        const std::size_t first = lines - dump.size();
+        for (std::size_t i = 0; i < dump.size(); ++i) {
+            const QString text = memo_->document()->findBlockByNumber(static_cast<int>(first + i)).text();
+            if (text != QString::fromStdString(dump[i]))
+                diff << "hex dump line " << i + 1 << ": window " << Quote(text) << ", model " << Quote(dump[i]) << '\n';
+        }
+    }
+
+    if (a != nullptr) {
+        std::vector<ScriptedDialogs::Call> expected;
+        for (const Expected& e : m.expected())
+            expected.push_back(e.call);
+        if (dialogs_->Calls() != expected) {
+            diff << "dialogs:\n  window";
+            for (const auto& call : dialogs_->Calls())
+                diff << ' ' << testing::PrintToString(call);
+            diff << "\n  model ";
+            for (const auto& call : expected)
+                diff << ' ' << testing::PrintToString(call);
+            diff << '\n';
+        }
+    }
+    return diff.str();
+}
+
+// What must hold of the window whatever the model says: only a Write
+// changes the image, only in the slot shown, and only to a glyph that keeps
+// the spacing rule, has its mark and has its disabled dots off; the four
+// bytes after the last slot never change.
+std::string WindowSession::Invariants(const TImage& before, int addrBefore) const
+{
+    std::ostringstream out;
+    const TImage image = ImageOf(*window_);
+    for (std::size_t i = 252; i < 256; ++i) {
+        if (image[i] != before[i])
+            out << "invariant: byte " << i << " changed\n";
+    }
+    for (int addr = 0; addr <= LastAddr; addr += SlotSize) {
+        const auto start = image.begin() + addr;
+        if (std::equal(start, start + SlotSize, before.begin() + addr))
+            continue;
+        if (addr != addrBefore)
+            out << "invariant: slot " << addr / SlotSize << " changed while slot " << addrBefore / SlotSize
+                << " was shown\n";
+        const auto offending = Offending(Decode(image, addr));
+        if (std::find(offending.begin(), offending.end(), true) != offending.end())
+            out << "invariant: slot " << addr / SlotSize << " was stored with adjacent dots\n";
+        if ((start[8] & 1) == 0)
+            out << "invariant: slot " << addr / SlotSize << " was stored without its mark\n";
+        for (int column = 1; column <= 8; ++column) {
+            if ((start[column - 1] & 1) != 0)
+                out << "invariant: slot " << addr / SlotSize << " was stored with disabled dot " << 8 * column
+                    << " on\n";
+        }
+    }
+    return out.str();
+}
+
+} // namespace model
