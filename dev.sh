@@ -17,6 +17,7 @@ BUILD_PACKAGES=(
 # What the tests need on top.
 TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth xdotool libxcb1-dev
 )
 
 as_root() {
