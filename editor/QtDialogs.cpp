@@ -22,6 +22,13 @@ QString WithBinExtension(const QString& typedPath)
     return typedPath + BinExtension;
 }
 
+// The folder a file dialog opens in: the remembered one, or the working
+// directory again if that folder has gone meanwhile.
+QString StartFolder(const QString& remembered)
+{
+    return QFileInfo(remembered).isDir() ? remembered : QDir::currentPath();
+}
+
 void PrepareFileDialog(QFileDialog& dialog, const QStringList& filters)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -138,7 +145,7 @@ TSaveFileDialog& TQtDialogs::SaveDialog()
 std::optional<QString> TQtDialogs::RunOpenDialog()
 {
     QFileDialog& dialog = OpenDialog();
-    dialog.setDirectory(openFolder_);
+    dialog.setDirectory(StartFolder(openFolder_));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();
@@ -151,7 +158,7 @@ std::optional<QString> TQtDialogs::RunOpenDialog()
 std::optional<QString> TQtDialogs::RunSaveDialog(const QString& presetName)
 {
     TSaveFileDialog& dialog = SaveDialog();
-    dialog.setDirectory(saveFolder_);
+    dialog.setDirectory(StartFolder(saveFolder_));
     dialog.selectFile(presetName);
     if (dialog.exec() != QDialog::Accepted || dialog.FinalPath().isEmpty())
         return std::nullopt;

@@ -240,7 +240,8 @@ TEST_P(FileDialogs, ReopensInTheLastChosenFolderWithTheLastFilter)
         });
         EXPECT_EQ(kind.run(dialogs), std::optional<QString>(chosenPath));
     }
-    // Second run: moves to a third folder and is cancelled.
+    // Later runs start there, even after a run that moved elsewhere and was
+    // cancelled.
     for (int run = 0; run < 2; ++run) {
         QString startFolder, startFilter;
         TOnModal drive([&](QWidget* modal) {
@@ -254,6 +255,16 @@ TEST_P(FileDialogs, ReopensInTheLastChosenFolderWithTheLastFilter)
         EXPECT_EQ(startFolder, other.path()) << "run " << run;
         EXPECT_EQ(startFilter, kind.filters.last()) << "run " << run;
     }
+    // A remembered folder that has gone: back to the working directory.
+    ASSERT_TRUE(other.remove());
+    QString startFolder;
+    TOnModal drive([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        startFolder = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    EXPECT_FALSE(kind.run(dialogs).has_value());
+    EXPECT_EQ(QDir(startFolder).canonicalPath(), QDir(work_.path()).canonicalPath());
 }
 
 INSTANTIATE_TEST_SUITE_P(
