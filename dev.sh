@@ -7,6 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 BUILD_DIR=build
+SANITIZE_DIR=build-sanitize
+FUZZ_DIR=build-fuzz
 
 # What building and running the editor needs.
 BUILD_PACKAGES=(
@@ -17,6 +19,7 @@ BUILD_PACKAGES=(
 # What the tests need on top.
 TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
+    desktop-file-utils appstream dpkg-dev file
     xvfb xauth xdotool libxcb1-dev
 )
 
@@ -35,26 +38,57 @@ install_missing() {
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# configure_and_build DIR [CMAKE OPTIONS...]: configures DIR once, then builds it.
 configure_and_build() {
-    if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-        cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRM4_WERROR=ON
+    local dir=$1
+    shift
+    if [ ! -f "$dir/build.ninja" ]; then
+        cmake -S . -B "$dir" -G Ninja -DRM4_WERROR=ON "$@"
     fi
-    cmake --build "$BUILD_DIR"
+    cmake --build "$dir"
+}
+
+# The whole suite once more, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer; any report fails its test.
+run_sanitized_tests() {
+    configure_and_build "$SANITIZE_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRM4_SANITIZE=ON -DRM4_BUILD_BENCHMARKS=OFF
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0" \
+        ctest --test-dir "$SANITIZE_DIR" --output-on-failure -j "$(nproc)"
 }
 
 case "${1:-}" in
 run)
     install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-    configure_and_build
+    configure_and_build "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release
     exec "$BUILD_DIR/app/rm4fontzudez"
     ;;
 test)
     install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-    configure_and_build
+    configure_and_build "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"
+    run_sanitized_tests
+    ;;
+fuzz)
+    # ./dev.sh fuzz [SECONDS]: runs every fuzz target for SECONDS (default 60)
+    # with its seed corpus; new inputs that find something are kept in
+    # fuzz/findings/ to be turned into tests.
+    install_missing "${BUILD_PACKAGES[@]}" clang libclang-rt-14-dev
+    seconds=${2:-60}
+    CC=clang CXX=clang++ configure_and_build "$FUZZ_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRM4_FUZZ=ON
+    mkdir -p fuzz/findings
+    for target in "$FUZZ_DIR"/fuzz/*_fuzz; do
+        name=$(basename "$target" _fuzz)
+        work=$(mktemp -d)
+        echo "dev.sh: fuzzing $name for ${seconds}s"
+        "$target" -max_total_time="$seconds" -artifact_prefix="fuzz/findings/$name-" \
+            "$work" "fuzz/corpus/$name"
+        rm -rf "$work"
+    done
     ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac

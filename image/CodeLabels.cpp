@@ -2,13 +2,12 @@
 
 #include "image/FontImage.h"
 
-#include <cstdio>
 
 namespace rm4 {
 
 // Codes 0, 2, 8 and 31 (blank, line feed, carriage return, letters shift)
 // have no glyph slot; their names are kept for tools that send text.
-const std::array<std::string_view, 2 * CodeCount> CharNames{
+const std::array<std::string_view, CharNameCount> CharNames{
     // Italian variant, codes 0 to 31
     "BLANK", "T 5", "LF", "O 9", "SP", "H ;", "N ,", "M .",
     "CR", "L )", "R 4", "G %", "I 8", "P 0", "C :", "V =",
@@ -70,15 +69,16 @@ std::string CodeLabel(int slot)
 
 std::string AddressLabel(int addr, bool unwritten)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "$%02X", static_cast<unsigned>(addr));
-    std::string label(text);
+    static const char Hex[] = "0123456789ABCDEF";
+    std::string label = "$";
+    label += Hex[(addr >> 4) & 0xF];
+    label += Hex[addr & 0xF];
     if (unwritten)
         label += " *";
     return label;
 }
 
 std::string_view CharItalian(int slot) { return CharNames[static_cast<std::size_t>(SlotCode(slot))]; }
-std::string_view CharUs(int slot) { return CharNames[static_cast<std::size_t>(CodeCount + SlotCode(slot))]; }
+std::string_view CharUs(int slot) { return CharNames[CodeCount + static_cast<std::size_t>(SlotCode(slot))]; }
 
 } // namespace rm4

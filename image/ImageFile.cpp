@@ -166,7 +166,13 @@ std::string ResolveLinks(std::string path)
         if (length < 0)
             ThrowErrno(errno);
         const std::string next(target, static_cast<std::size_t>(length));
-        path = (next.front() == '/') ? next : DirectoryOf(path) + "/" + next;
+        if (next.front() == '/') {
+            path = next;
+        } else {
+            path = DirectoryOf(path);
+            path += '/';
+            path += next;
+        }
     }
     ThrowErrno(ELOOP);
 }
@@ -184,7 +190,9 @@ Fd CreateTemporaryBeside(const std::string& target, std::string& tempPath)
         std::string name = ".rm4save-";
         for (int i = 0; i < 8; ++i)
             name += Alphabet[pick(entropy)];
-        tempPath = directory + "/" + name;
+        tempPath = directory;
+        tempPath += '/';
+        tempPath += name;
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0)
             return Fd(fd);
@@ -228,10 +236,13 @@ void OverwriteInPlace(const std::string& path, std::span<const std::uint8_t> byt
 TBuf LoadImageFile(const std::string& path)
 {
     Fd file = OpenForReading(path);
-    TBuf image{};
-    if (ReadFully(file.get(), image.data(), image.size()) < image.size())
+    // Read into a separate area and copy it out only once it is complete:
+    // returning the area itself would let the compiler read straight into
+    // the caller's image, which a short file would then leave half-filled.
+    TBuf area{};
+    if (ReadFully(file.get(), area.data(), area.size()) < area.size())
         throw ImageIoError(IoMessage::ReadPastEnd);
-    return image;
+    return {area};
 }
 
 void SaveImageFile(const std::string& path, const TBuf& image) { SaveFileBytes(path, image); }

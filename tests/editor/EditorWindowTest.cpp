@@ -1,10 +1,189 @@
-#include "editor/UZudez.h"
+// The editor window as it starts: title, grid, labels, layout at 96 dpi,
+// stretching, menu, keyboard focus and the Help menu.
+#include "tests/editor/EditorTestSupport.h"
 
-#include <gtest/gtest.h>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 
-TEST(EditorWindow, StartsWithTheUntitledImage)
+#include <map>
+#include <string_view>
+#include <tuple>
+
+namespace {
+
+using EditorWindow = EditorFixture;
+
+TEST_F(EditorWindow, StartsOnSlotZeroOfTheEmptyImage)
 {
-    TZAZIREZI window;
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("RM4/150 Vuda Darad - NoName"));
     EXPECT_EQ(window.objectName(), QStringLiteral("ZAZIREZI"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("RM4/150 Vuda Darad - NoName"));
+    EXPECT_EQ(window.fileName(), QStringLiteral("NoName"));
+    EXPECT_EQ(Grid(), JoinRows(EmptyGrid));
+    EXPECT_EQ(Text("Laddr"), QStringLiteral("$00"));
+    EXPECT_EQ(Text("LCODE"), QStringLiteral("[00.000] --> 11.100"));
+    EXPECT_EQ(Text("LCHIT"), QStringLiteral("U 7"));
+    EXPECT_EQ(Text("LCHUS"), QStringLiteral("U 7"));
+    EXPECT_EQ(Text("LERROR"), QString());
+    EXPECT_EQ(Memo()->toPlainText(), QString());
+    EXPECT_EQ(CurrentFlags(), (Flags{false, false, false, false}));
+    EXPECT_EQ(window.addr(), 0);
+    EXPECT_EQ(window.fontBuf(), rm4::TBuf{});
+    EXPECT_TRUE(dialogs.Calls().empty());
 }
+
+TEST_F(EditorWindow, EveryDotIsTheShapeOfItsNumber)
+{
+    for (int n = 1; n <= rm4::DotCount; ++n) {
+        TDotShape* shape = window.findChild<TDotShape*>(QStringLiteral("Shape%1").arg(n));
+        ASSERT_NE(shape, nullptr) << n;
+        EXPECT_EQ(window.shapes()[static_cast<std::size_t>(n - 1)], shape) << n;
+        EXPECT_EQ(shape->Number(), n);
+    }
+}
+
+TEST_F(EditorWindow, CaptionsAndButtonsCarryTheirTexts)
+{
+    const std::pair<const char*, const char*> captions[] = {
+        {"Label1", "Address:"}, {"Label2", "Code:"}, {"Label3", "Char[it]:"}, {"Label4", "Char[us]:"}};
+    for (const auto& [name, text] : captions)
+        EXPECT_EQ(Text(name), QString::fromLatin1(text)) << name;
+    const std::pair<const char*, const char*> buttons[] = {
+        {"BNEXT", "Next"}, {"BPREV", "Previous"}, {"BCLEAR", "Clear"}, {"BWRITE", "Write"}, {"BDUMP", "Hexdump"}};
+    for (const auto& [name, text] : buttons) {
+        auto* button = window.findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->text(), QString::fromLatin1(text)) << name;
+        EXPECT_TRUE(button->isEnabled()) << name;
+    }
+}
+
+// At 96 logical dots per inch every design unit is half a pixel, rounded.
+int At96Dpi(int units)
+{
+    return (units + 1) / 2;
+}
+
+TEST_F(EditorWindow, ControlsSitAtTheirDesignPlacesAt96Dpi)
+{
+    ASSERT_EQ(window.logicalDpiX(), 96);
+    for (const DesignBox& box : DesignLayout) {
+        auto* widget = window.findChild<QWidget*>(QString::fromLatin1(box.name));
+        ASSERT_NE(widget, nullptr) << box.name;
+        EXPECT_EQ(widget->geometry(),
+                  QRect(At96Dpi(box.left), At96Dpi(box.top), At96Dpi(box.width), At96Dpi(box.height)))
+            << box.name;
+    }
+    // The grid: 48 units between columns, 80 between rows.
+    for (int n = 1; n <= rm4::DotCount; ++n) {
+        const rm4::DotPos pos = rm4::DotPosition(n);
+        EXPECT_EQ(window.shapes()[static_cast<std::size_t>(n - 1)]->pos(),
+                  QPoint(At96Dpi(24 + 48 * (pos.column - 1)), At96Dpi(24 + 80 * (pos.row - 1))))
+            << "dot " << n;
+    }
+    EXPECT_EQ(window.centralWidget()->size(), QSize(At96Dpi(1000), At96Dpi(775)));
+    const QPoint offCentre = window.geometry().center() - window.screen()->availableGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 2);
+}
+
+TEST_F(EditorWindow, WideningStretchesLabelsDumpAndPanelButNotTheGrid)
+{
+    const char* names[] = {"Shape1", "Shape72", "Laddr", "LCODE", "LCHIT", "LCHUS", "Memo1", "Panel2", "LERROR", "BDUMP"};
+    std::map<std::string, QRect> before;
+    for (const char* name : names)
+        before[name] = window.findChild<QWidget*>(QString::fromLatin1(name))->geometry();
+
+    constexpr int Wider = 120;
+    constexpr int Taller = 40;
+    window.resize(window.width() + Wider, window.height() + Taller);
+    QCoreApplication::sendPostedEvents();
+
+    auto grown = [&before](const char* name, int dx, int dy, int dw) {
+        const QRect r = before[name];
+        return QRect(r.x() + dx, r.y() + dy, r.width() + dw, r.height());
+    };
+    const std::tuple<const char*, int, int, int> expected[] = {
+        // name, moved right, moved down, widened
+        {"Shape1", 0, 0, 0},  {"Shape72", 0, 0, 0},     {"Laddr", 0, 0, Wider},  {"LCODE", 0, 0, Wider},
+        {"LCHIT", 0, 0, Wider}, {"LCHUS", 0, 0, 0},     {"Memo1", 0, 0, Wider},  {"Panel2", 0, Taller, Wider},
+        {"LERROR", 0, 0, 0},  {"BDUMP", 0, 0, 0},
+    };
+    for (const auto& [name, dx, dy, dw] : expected)
+        EXPECT_EQ(window.findChild<QWidget*>(QString::fromLatin1(name))->geometry(), grown(name, dx, dy, dw)) << name;
+}
+
+TEST_F(EditorWindow, TextsUseTheMonospacedFontAtTheDesignHeight)
+{
+    for (const char* name : {"Label1", "Label4", "Laddr", "LCODE", "LCHIT", "LCHUS", "LERROR", "Memo1"}) {
+        const QFont font = window.findChild<QWidget*>(QString::fromLatin1(name))->font();
+        EXPECT_EQ(font.family(), QStringLiteral("DejaVu Sans Mono")) << name;
+        EXPECT_EQ(font.pixelSize(), At96Dpi(27)) << name;
+        const bool bold = std::string_view(name).starts_with("Label") || std::string_view(name) == "LERROR";
+        EXPECT_EQ(font.bold(), bold) << name;
+    }
+    const auto* error = window.findChild<QLabel*>(QStringLiteral("LERROR"));
+    EXPECT_EQ(error->palette().color(QPalette::WindowText), QColor(Qt::red));
+}
+
+TEST_F(EditorWindow, MenuBarHoldsFileAndHelpWithoutShortcuts)
+{
+    QMenuBar* bar = window.menuBar();
+    EXPECT_EQ(bar->objectName(), QStringLiteral("MainMenu1"));
+    const QList<QAction*> menus = bar->actions();
+    ASSERT_EQ(menus.size(), 2);
+    EXPECT_EQ(menus[0]->text(), QStringLiteral("&File"));
+    EXPECT_EQ(menus[1]->text(), QStringLiteral("&Help"));
+
+    // Object name and text of each item; a separator has neither.
+    using Items = std::vector<std::pair<QString, QString>>;
+    auto items = [](QAction* menu) {
+        Items result;
+        for (QAction* item : menu->menu()->actions()) {
+            result.emplace_back(item->objectName(), item->text());
+            EXPECT_TRUE(item->shortcut().isEmpty()) << item->text().toStdString();
+        }
+        return result;
+    };
+    EXPECT_EQ(items(menus[0]), (Items{{"MLOAD", "&Load"}, {"MSAVE", "&Save"}, {"", ""}, {"MEXIT", "Exit"}}));
+    EXPECT_TRUE(menus[0]->menu()->actions()[2]->isSeparator());
+    EXPECT_EQ(items(menus[1]), (Items{{"MMAN", "&Manual"}, {"MINFO", "&About"}}));
+}
+
+TEST_F(EditorWindow, TabWalksFromTheDumpThroughTheButtons)
+{
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(QApplication::focusWidget(), Memo());
+
+    QStringList order;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(order, (QStringList{"BNEXT", "BPREV", "BWRITE", "BCLEAR", "BDUMP", "Memo1"}));
+    EXPECT_EQ(Memo()->toPlainText(), QString()); // Tab typed nothing into the box
+}
+
+TEST_F(EditorWindow, HelpMenuShowsTheHelpWindowsBesideTheEditor)
+{
+    auto trigger = [this](const char* name) { window.findChild<QAction*>(QString::fromLatin1(name))->trigger(); };
+    trigger("MINFO"); // no help windows yet: nothing happens
+    trigger("MMAN");
+
+    QWidget about;
+    QWidget manual;
+    window.setHelpWindows(&about, &manual);
+    trigger("MINFO");
+    EXPECT_TRUE(about.isVisible());
+    EXPECT_FALSE(manual.isVisible());
+    EXPECT_FALSE(about.isModal());
+    trigger("MMAN");
+    EXPECT_TRUE(manual.isVisible());
+    trigger("MINFO"); // again: still the one window
+    EXPECT_TRUE(about.isVisible());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(dialogs.Calls().empty());
+}
+
+} // namespace

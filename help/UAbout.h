@@ -1,0 +1,19 @@
+// The About window: a picture of the teleprinter, the program's name and
+// purpose, and its licence notice.
+#pragma once
+
+#include "help/HelpWindow.h"
+
+class QLabel;
+
+class TForm1 : public THelpWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+
+private:
+    QLabel* Image1;
+    QLabel* Label2;
+    QLabel* Label1;
+    QLabel* Label3;
+};

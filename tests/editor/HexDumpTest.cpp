@@ -1,0 +1,68 @@
+// The hex dump box: Hexdump appends a dump of the image, a double-click
+// empties the box.
+#include "tests/editor/EditorTestSupport.h"
+
+#include <QScrollBar>
+
+namespace {
+
+using HexDump = EditorFixture;
+
+TEST_F(HexDump, ShowsAGlyphWrittenAtOffsetNine)
+{
+    Press("BNEXT");
+    Click(1, 1);
+    Press("BWRITE");
+    Press("BDUMP");
+
+    const QStringList lines = MemoLines();
+    ASSERT_EQ(lines.size(), 33);
+    EXPECT_EQ(lines[0], QStringLiteral("00: 00 00 00 00 00 00 00 00 "));
+    EXPECT_EQ(lines[1], QStringLiteral("08: 00 80 00 00 00 00 00 00 "));
+    EXPECT_EQ(lines[2], QStringLiteral("10: 00 01 00 00 00 00 00 00 "));
+    EXPECT_EQ(lines[31], QStringLiteral("F8: 00 00 00 00 00 00 00 00 "));
+    EXPECT_EQ(lines[32], QString());
+}
+
+TEST_F(HexDump, DumpsFollowOneAnotherUntilADoubleClick)
+{
+    Press("BDUMP");
+    Press("BDUMP");
+    const QStringList lines = MemoLines();
+    ASSERT_EQ(lines.size(), 66);
+    EXPECT_EQ(lines[32], QString());
+    EXPECT_EQ(lines[33], QStringLiteral("00: 00 00 00 00 00 00 00 00 "));
+    EXPECT_EQ(lines[65], QString());
+    EXPECT_EQ(Memo()->verticalScrollBar()->value(), 33); // the second dump's first line on top
+
+    QTest::mouseDClick(Memo()->viewport(), Qt::LeftButton);
+    EXPECT_EQ(Memo()->toPlainText(), QString());
+    Press("BDUMP");
+    EXPECT_EQ(MemoLines().size(), 33);
+}
+
+TEST_F(HexDump, ShowsOnlyWrittenGlyphs)
+{
+    Click(1, 1);
+    Click(2, 3);
+    Press("BDUMP");
+    const QStringList lines = MemoLines();
+    ASSERT_EQ(lines.size(), 33);
+    EXPECT_EQ(lines[0], QStringLiteral("00: 00 00 00 00 00 00 00 00 "));
+    EXPECT_EQ(lines[1], QStringLiteral("08: 00 00 00 00 00 00 00 00 "));
+}
+
+TEST_F(HexDump, TextTypedIntoTheBoxStaysThereAndChangesNothing)
+{
+    EXPECT_FALSE(Memo()->isReadOnly());
+    Memo()->setFocus();
+    QTest::keyClicks(Memo(), QStringLiteral("FF FF"));
+    Press("BDUMP");
+    const QStringList lines = MemoLines();
+    ASSERT_EQ(lines.size(), 34);
+    EXPECT_EQ(lines[0], QStringLiteral("FF FF"));
+    EXPECT_EQ(lines[1], QStringLiteral("00: 00 00 00 00 00 00 00 00 "));
+    EXPECT_EQ(window.fontBuf(), rm4::TBuf{});
+}
+
+} // namespace

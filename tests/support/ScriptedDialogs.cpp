@@ -1,0 +1,81 @@
+#include "tests/support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+const char* KindName(ScriptedDialogs::Kind kind)
+{
+    switch (kind) {
+    case ScriptedDialogs::Kind::YesNo:
+        return "AskYesNo";
+    case ScriptedDialogs::Kind::Open:
+        return "RunOpenDialog";
+    case ScriptedDialogs::Kind::Save:
+        return "RunSaveDialog";
+    case ScriptedDialogs::Kind::Error:
+        return "ShowError";
+    case ScriptedDialogs::Kind::End:
+        return "EndProgram";
+    }
+    return "?";
+}
+
+// The next queued answer, or the fallback (and a failure) when none is left.
+template <typename T>
+T Next(std::deque<T>& answers, const ScriptedDialogs::Call& call, const T& fallback)
+{
+    if (answers.empty()) {
+        ADD_FAILURE() << "unexpected dialog: " << testing::PrintToString(call);
+        return fallback;
+    }
+    const T answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+} // namespace
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    if (!yesNo_.empty() || !open_.empty() || !save_.empty() || !error_.empty())
+        ADD_FAILURE() << "dialog answers never asked for: " << yesNo_.size() << " Yes/No, " << open_.size()
+                      << " open, " << save_.size() << " save, " << error_.size() << " error";
+}
+
+bool ScriptedDialogs::AskYesNo(const QString& title, const QString& text)
+{
+    calls_.push_back({Kind::YesNo, title, text});
+    return Next(yesNo_, calls_.back(), false);
+}
+
+std::optional<QString> ScriptedDialogs::RunOpenDialog()
+{
+    calls_.push_back({Kind::Open, {}, {}});
+    return Next<std::optional<QString>>(open_, calls_.back(), std::nullopt);
+}
+
+std::optional<QString> ScriptedDialogs::RunSaveDialog(const QString& presetName)
+{
+    calls_.push_back({Kind::Save, {}, presetName});
+    return Next<std::optional<QString>>(save_, calls_.back(), std::nullopt);
+}
+
+TDialogs::ErrorChoice ScriptedDialogs::ShowError(const QString& message)
+{
+    calls_.push_back({Kind::Error, {}, message});
+    return Next(error_, calls_.back(), ErrorChoice::Ok);
+}
+
+void ScriptedDialogs::EndProgram(int status)
+{
+    calls_.push_back(EndProgramCall(status));
+}
+
+void PrintTo(const ScriptedDialogs::Call& call, std::ostream* out)
+{
+    *out << KindName(call.kind) << "(\"" << call.title.toStdString() << "\", \"" << call.text.toStdString()
+         << "\")";
+}

@@ -1,0 +1,60 @@
+// A stand-in for the editor's dialogs in tests: every call is recorded,
+// ending the program too (the test process goes on), and the answers come
+// from queues the test fills beforehand. A call with no
+// answer queued fails the test and answers No (or cancel, or OK), so no
+// test waits on a dialog; answers left unused when the stand-in is
+// destroyed fail the test too.
+#pragma once
+
+#include "editor/Dialogs.h"
+
+#include <QString>
+
+#include <deque>
+#include <iosfwd>
+#include <optional>
+#include <vector>
+
+class ScriptedDialogs : public TDialogs {
+public:
+    enum class Kind { YesNo, Open, Save, Error, End };
+
+    struct Call {
+        Kind kind;
+        QString title; // the question's title; empty for the other kinds
+        QString text;  // the question, the preset save name, the error message or the exit status
+        friend bool operator==(const Call&, const Call&) = default;
+    };
+
+    ~ScriptedDialogs() override;
+
+    void AnswerYesNo(bool yes) { yesNo_.push_back(yes); }
+    void AnswerOpen(std::optional<QString> path) { open_.push_back(std::move(path)); }
+    void AnswerSave(std::optional<QString> path) { save_.push_back(std::move(path)); }
+    void AnswerError(ErrorChoice choice) { error_.push_back(choice); }
+
+    const std::vector<Call>& Calls() const { return calls_; }
+    void ClearCalls() { calls_.clear(); }
+
+    bool AskYesNo(const QString& title, const QString& text) override;
+    std::optional<QString> RunOpenDialog() override;
+    std::optional<QString> RunSaveDialog(const QString& presetName) override;
+    ErrorChoice ShowError(const QString& message) override;
+    void EndProgram(int status) override;
+
+private:
+    std::vector<Call> calls_;
+    std::deque<bool> yesNo_;
+    std::deque<std::optional<QString>> open_;
+    std::deque<std::optional<QString>> save_;
+    std::deque<ErrorChoice> error_;
+};
+
+// The call that ends the program with the status.
+inline ScriptedDialogs::Call EndProgramCall(int status)
+{
+    return {ScriptedDialogs::Kind::End, {}, QString::number(status)};
+}
+
+// Readable failure messages.
+void PrintTo(const ScriptedDialogs::Call& call, std::ostream* out);
