@@ -88,9 +88,29 @@ public:
     void MMANClick();
     void MINFOClick();
 
+    // File menu and closing. Input/output failures are not caught here:
+    // they end the command at the failing step and reach the error boundary
+    // every handler of the window runs through.
+    void MLOADClick();
+    void MSAVEClick();
+    void MEXITClick();
+    // Closing the window by the window manager: runs Exit.
+    void FormClose();
+
+    enum class TSaveAnswer {
+        NothingToSave, // the image had no unsaved changes: no question
+        Saved,         // Yes, and the image was saved
+        Discarded,     // No: the changes are given up without asking again
+        Cancelled,     // Yes, but the save dialog was cancelled: nothing saved
+    };
+    // Asks whether to save the image when it has unsaved changes; Yes runs
+    // Save. The flags are left to the caller.
+    TSaveAnswer AskSaveImage(const QString& title);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     using TColours = std::array<QColor, rm4::DotCount>;
@@ -111,6 +131,16 @@ private:
     // CheckErrors on colours that are not yet shown in the grid.
     bool CheckColours(TColours& colours);
     void MoveBy(int step);
+
+    // Runs a handler through the error boundary.
+    template <typename Handler>
+    void Guarded(Handler&& handler);
+    // The write prompt before Load, Save and Exit, after which the current
+    // glyph counts as dealt with. False when the user said Yes and Write
+    // refused the glyph: the command stops and the edits stay.
+    bool DealWithUnwrittenEdits();
+    // Save after its write prompt; false when the dialog was cancelled.
+    bool SaveImage();
 
     TDialogs& Dialogs;
 

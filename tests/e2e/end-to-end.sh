@@ -55,31 +55,25 @@ wait_for() {
 }
 
 # --- a private X server on a free display, with its own access cookie ------
+# The server picks the first free display itself and reports its number, so
+# two runs never race for one. It accepts every cookie in its own file; the
+# client's file holds the same cookie under the display number.
+cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+: >"$work/server.auth"
+xauth -q -f "$work/server.auth" add :0 . "$cookie"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -auth "$work/server.auth" \
+    3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 200); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not report its display after 20 s"
+export DISPLAY=":$(tr -d ' \n' <"$work/display")"
 export XAUTHORITY=$work/Xauthority
 : >"$XAUTHORITY"
-cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-display=
-for n in $(seq 90 189); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    xauth -q -f "$XAUTHORITY" add ":$n" . "$cookie"
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -auth "$XAUTHORITY" >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 100); do
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        if xdotool getdisplaygeometry >/dev/null 2>&1; then
-            display=$n
-            break
-        fi
-        sleep 0.1
-    done
-    [ -n "$display" ] && break
-    # Taken by a server that started meanwhile, or too slow: try the next.
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=
-done
-[ -n "$display" ] || fail "could not start Xvfb"
+xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"
 
 # --- the program, with a home of its own, started in an empty folder -------
 export HOME=$work/home
