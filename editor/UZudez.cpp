@@ -573,6 +573,8 @@ void TZAZIREZI::MINFOClick()
 
 bool TZAZIREZI::DealWithUnwrittenEdits()
 {
+    if (!HasUnwrittenEdits())
+        return true;
     if (!AskWriteCharacter())
         return false;
     CharModified = false;
