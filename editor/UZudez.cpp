@@ -88,7 +88,7 @@ void SetLabelText(QLabel* label, const QString& text)
         label->setText(text);
 }
 
-// The name part of a path: the text after its last "/" or "\\".
+// The name part of a path: the text after its last slash or backslash.
 QString NamePart(const QString& path)
 {
     return path.mid(std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1);
