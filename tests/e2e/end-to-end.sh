@@ -30,10 +30,13 @@ trap 'exit 1' INT TERM HUP
 
 fail() {
     echo "FAIL: $*" >&2
-    if [ -s "$work/program.log" ]; then
-        echo "--- program output ---" >&2
-        cat "$work/program.log" >&2
-    fi
+    local log
+    for log in program xvfb; do
+        if [ -s "$work/$log.log" ]; then
+            echo "--- $log output ---" >&2
+            cat "$work/$log.log" >&2
+        fi
+    done
     exit 1
 }
 
@@ -55,25 +58,48 @@ wait_for() {
 }
 
 # --- a private X server on a free display, with its own access cookie ------
-# The server picks the first free display itself and reports its number, so
-# two runs never race for one. It accepts every cookie in its own file; the
-# client's file holds the same cookie under the display number.
+# Display numbers are tried from a random start far above the usual ones; the
+# server's lock file makes a number taken by another server fail at once, and
+# a server that does not answer is replaced by one on the next number. The
+# server must not reset when the probe disconnects, or the program, starting
+# during the reset, could not connect.
 cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-: >"$work/server.auth"
-xauth -q -f "$work/server.auth" add :0 . "$cookie"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -auth "$work/server.auth" \
-    3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 200); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not report its display after 20 s"
-export DISPLAY=":$(tr -d ' \n' <"$work/display")"
 export XAUTHORITY=$work/Xauthority
 : >"$XAUTHORITY"
-xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"
+
+start_xvfb() { # display number
+    [ -e "/tmp/.X$1-lock" ] && return 1
+    xauth -q -f "$XAUTHORITY" add ":$1" . "$cookie"
+    Xvfb ":$1" -screen 0 1280x1024x24 -nolisten tcp -noreset -auth "$XAUTHORITY" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$1"
+    # Answering with our cookie proves the server is ours and listening.
+    for _ in $(seq 100); do
+        kill -0 "$xvfb_pid" 2>/dev/null || return 1
+        xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+stop_xvfb() {
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=
+    fi
+}
+
+first=$((200 + RANDOM % 700))
+started=
+for n in $(seq "$first" $((first + 49))); do
+    if start_xvfb "$n"; then
+        started=yes
+        break
+    fi
+    stop_xvfb
+done
+[ -n "$started" ] || fail "Xvfb did not start"
 
 # --- the program, with a home of its own, started in an empty folder -------
 export HOME=$work/home
