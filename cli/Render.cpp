@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QtGlobal>
 #include <QPainter>
 
 #include <algorithm>
@@ -37,7 +38,8 @@ constexpr int SheetDown = (SlotCount + SheetAcross - 1) / SheetAcross;
 
 // The printed page.
 constexpr int PrintedRows = MarkRow - 1; // row 8 holds no ink
-constexpr int CharacterPitch = (Columns + 1) * PitchX;
+constexpr int CharacterGap = 3; // blank columns between characters
+constexpr int CharacterPitch = (Columns + CharacterGap) * PitchX;
 constexpr int LinePitch = (PrintedRows + 3) * PitchY;
 
 QColor Colour(DotState state) { return QColor(static_cast<QRgb>(DotRgb(state))); }
@@ -61,6 +63,18 @@ int argcForGui = 1;
 char programName[] = "rm4font";
 char* argvForGui[] = {programName, nullptr};
 
+// Qt complains on stderr that a headless session has no runtime folder,
+// which it does not need for drawing; everything else gets through.
+QtMessageHandler previousHandler = nullptr;
+
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths:")))
+        return;
+    if (previousHandler != nullptr)
+        previousHandler(type, context, message);
+}
+
 } // namespace
 
 GuiSession::GuiSession()
@@ -69,11 +83,18 @@ GuiSession::GuiSession()
         // The tool never opens a window: draw on the offscreen platform,
         // whatever display the environment names or lacks.
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        previousHandler = qInstallMessageHandler(QuietHandler);
         app_ = std::make_unique<QGuiApplication>(argcForGui, argvForGui);
     }
 }
 
-GuiSession::~GuiSession() = default;
+GuiSession::~GuiSession()
+{
+    if (app_) {
+        app_.reset();
+        qInstallMessageHandler(previousHandler);
+    }
+}
 
 QSize SheetSize(int scale)
 {
@@ -139,7 +160,7 @@ QImage RenderPrinted(const Transmission& sent, const TBuf& letters, const TBuf& 
     for (const auto& line : sent.lines)
         longest = std::max(longest, line.size());
     const int lines = static_cast<int>(std::max<std::size_t>(1, sent.lines.size()));
-    const int width = 2 * Margin + static_cast<int>(longest) * CharacterPitch - PitchX;
+    const int width = 2 * Margin + static_cast<int>(longest) * CharacterPitch - CharacterGap * PitchX;
     const int height = 2 * Margin + lines * LinePitch - (LinePitch - PrintedRows * PitchY);
     QImage page(width * scale, height * scale, QImage::Format_RGB32);
     page.fill(Qt::white);

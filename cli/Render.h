@@ -35,7 +35,7 @@ QImage RenderSheet(const TBuf& image, const std::string& title, int scale);
 QSize SheetSize(int scale);
 QPoint SheetDotCentre(int slot, int row, int column, int scale);
 
-// The printed text: ink dots on paper, one blank column between the
+// The printed text: ink dots on paper, three blank columns between the
 // characters, a line of text per row of glyphs.
 QImage RenderPrinted(const Transmission& sent, const TBuf& letters, const TBuf& figures, int scale);
 QPoint PrintedDotCentre(int line, int character, int row, int column, int scale);

@@ -154,6 +154,8 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
     const FileFormat from = FormatOf(options.from, options.in);
     const FileFormat to = FormatOf(options.to, options.out);
     const std::size_t size = options.pad.value_or(ImageSize);
+    if (to == FileFormat::Text && size != ImageSize)
+        throw FormatError("glyph text holds the 256-byte image alone; --pad does not apply");
     const ChipContents chip = LoadChipNamed(options.in, from, size, options.fill);
     if (chip.unsetInImage > 0) {
         err << "rm4font: note: " << options.in << " gives " << ImageSize - chip.unsetInImage

@@ -34,7 +34,7 @@ TBuf LoadImageNamed(const std::string& path);
 ChipContents LoadChipNamed(const std::string& path, FileFormat format, std::size_t size, std::uint8_t fill);
 
 struct CheckOptions {
-    std::vector<std::string> files;
+    std::vector<std::string> files{};
     bool json = false;
     bool quiet = false; // no line for a clean file
 };
@@ -43,8 +43,8 @@ struct CheckOptions {
 int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err);
 
 struct ShowOptions {
-    std::string file;
-    std::optional<int> slot;
+    std::string file{};
+    std::optional<int> slot{};
     bool ascii = false;
 };
 int RunShow(const ShowOptions& options, std::ostream& out);
@@ -52,11 +52,11 @@ int RunShow(const ShowOptions& options, std::ostream& out);
 int RunDump(const std::string& file, std::ostream& out);
 
 struct ConvertOptions {
-    std::string in;
-    std::string out;
-    std::optional<FileFormat> from; // guessed from the ending when not given
-    std::optional<FileFormat> to;
-    std::optional<std::size_t> pad;
+    std::string in{};
+    std::string out{};
+    std::optional<FileFormat> from{}; // guessed from the ending when not given
+    std::optional<FileFormat> to{};
+    std::optional<std::size_t> pad{};
     std::uint8_t fill = 0xFF;
     bool countRecord = false; // S-record S5
 };
@@ -66,16 +66,16 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
 int RunDiff(const std::string& a, const std::string& b, bool ascii, std::ostream& out);
 
 struct SumOptions {
-    std::string file;
-    std::optional<std::size_t> pad;
+    std::string file{};
+    std::optional<std::size_t> pad{};
     std::uint8_t fill = 0xFF;
 };
 int RunSum(const SumOptions& options, std::ostream& out);
 
 struct PreviewOptions {
-    std::string file;
-    std::optional<std::string> figures;
-    std::string text;
+    std::string file{};
+    std::optional<std::string> figures{};
+    std::string text{};
     Variant variant = Variant::Italian;
     bool ascii = false;
 };

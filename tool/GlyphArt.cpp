@@ -98,9 +98,9 @@ std::string ArtLegend(bool ascii)
     const auto item = [ascii](ArtDot dot, std::string_view meaning) {
         return Concat(ArtSymbol(dot, ascii), " ", meaning);
     };
-    return Concat(item(ArtDot::On, "on"), "  ", item(ArtDot::Off, "off"), "  ", item(ArtDot::Adjacent, "adjacent to another"),
-                  "  ", item(ArtDot::Disabled, "disabled"), "  ", item(ArtDot::StrayBit, "disabled but bit set"), "  ",
-                  item(ArtDot::Mark, "end mark"), "  ", item(ArtDot::NoMark, "mark missing"), "\n");
+    return Concat(item(ArtDot::On, "on"), "  ", item(ArtDot::Off, "off"), "  ", item(ArtDot::Adjacent, "beside another dot"),
+                  "  ", item(ArtDot::Mark, "end mark"), "  ", item(ArtDot::NoMark, "mark missing"), "\n",
+                  item(ArtDot::Disabled, "disabled dot"), "  ", item(ArtDot::StrayBit, "disabled dot with its bit set"), "\n");
 }
 
 std::string ShowImage(const TBuf& image, bool ascii)

@@ -207,6 +207,7 @@ ChipData ReadSRecord(std::string_view text, std::size_t size, std::uint8_t fill)
     Chip chip(size, fill);
     Lines lines(text);
     unsigned long dataRecords = 0;
+    bool counted = false;
     std::string_view line;
     while (lines.next(line)) {
         const int number = lines.number();
@@ -241,18 +242,24 @@ ChipData ReadSRecord(std::string_view text, std::size_t size, std::uint8_t fill)
             for (std::size_t i = 0; i < dataCount; ++i)
                 chip.put(address + i, record[dataStart + i], number);
             ++dataRecords;
+            counted = false;
             break;
         case 5:
         case 6:
             if (address != dataRecords)
                 throw FormatError(number, Concat("count record says ", std::to_string(address),
                                                 " data records, the file has ", std::to_string(dataRecords)));
+            counted = true;
             break;
         default: // 7, 8, 9: end, with a start address that means nothing for a ROM
             CheckNothingAfterEnd(lines);
             return std::move(chip).finish();
         }
     }
+    // Some tools end with the count record alone; when it comes last it
+    // vouches that no record went missing, as the end record would.
+    if (counted)
+        return std::move(chip).finish();
     throw FormatError(lines.end(), "no end record: the file is cut short");
 }
 

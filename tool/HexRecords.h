@@ -28,7 +28,8 @@ struct ChipData {
 // FormatError naming its line: a bad checksum, a record cut short or too
 // long, a character that is not a hexadecimal digit, an unknown record
 // type, data beyond `size` bytes or given twice, a record after the end
-// record, or a file without one.
+// record, or a file without one. An S-record file may end with its count
+// record instead, as some tools write it.
 ChipData ReadIntelHex(std::string_view text, std::size_t size, std::uint8_t fill);
 ChipData ReadSRecord(std::string_view text, std::size_t size, std::uint8_t fill);
 

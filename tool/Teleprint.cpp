@@ -153,7 +153,7 @@ std::string PrintedArt(const Transmission& sent, const TBuf& letters, const TBuf
                     const TBuf& image = glyph.shift == Shift::Letters ? letters : figures;
                     const TDots dots = DecodeGlyph(image, glyph.slot * SlotSize);
                     if (i > start)
-                        art += ' ';
+                        art += "  ";
                     for (int column = 1; column <= Columns; ++column)
                         art += dots(row, column) ? ink : std::string_view(" ");
                 }

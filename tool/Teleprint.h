@@ -43,9 +43,9 @@ struct Transmission {
 Transmission EncodeText(std::string_view utf8, Variant variant);
 
 // The printed lines as text art: rows 1 to 7 of each glyph (row 8 holds no
-// ink), one blank column between characters, at most `across` characters
-// to a row of art.
-std::string PrintedArt(const Transmission& sent, const TBuf& letters, const TBuf& figures, bool ascii, int across = 8);
+// ink), two blank columns between characters, at most `across` characters
+// to a row of art (seven fit in 80 columns).
+std::string PrintedArt(const Transmission& sent, const TBuf& letters, const TBuf& figures, bool ascii, int across = 7);
 
 // One line per code: position, notation, decimal value and meaning.
 std::string CodeListing(const Transmission& sent);
