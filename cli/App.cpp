@@ -72,16 +72,18 @@ int RunRm4Font(int argc, const char* const* argv, std::ostream& out, std::ostrea
                  "rm4font");
     app.set_version_flag("--version", std::string("rm4font ") + RM4_VERSION, "Print the version and exit");
     app.require_subcommand(1);
+    app.footer("Exit status: 0 success, 1 problems found or images differ, 2 usage or file error.\n"
+               "Run rm4font SUBCOMMAND --help for the options of each.");
     app.fallthrough(false);
 
     std::function<int()> run;
 
     // check
     CheckOptions check;
-    auto* checkCmd = app.add_subcommand("check", "Check images against the machine's rules: no two adjacent dots in a row, "
-                                                 "an end-of-character mark in every slot, bit 0 clear in the first eight "
-                                                 "bytes of every slot. Exit 1 when anything is found.");
-    checkCmd->add_option("images", check.files, "Image files")->required();
+    auto* checkCmd = app.add_subcommand("check", "Check images against the machine's rules");
+    checkCmd->footer("Reports two dots side by side in a row, a slot without its end-of-character mark, and\n"
+                     "bit 0 set in any of the first eight bytes of a slot. Exit 1 when anything is found.");
+    checkCmd->add_option("images", check.files, "Image files")->required()->type_name("IMAGE");
     checkCmd->add_flag("--json", check.json, "Report as JSON");
     checkCmd->add_flag("-q,--quiet", check.quiet, "Say nothing about images without problems");
     checkCmd->callback([&] { run = [&] { return RunCheck(check, out, err); }; });
@@ -91,7 +93,7 @@ int RunRm4Font(int argc, const char* const* argv, std::ostream& out, std::ostrea
     std::string showOffset;
     int showSlot = -1;
     auto* showCmd = app.add_subcommand("show", "Show the glyphs as text art: all 28, or one slot");
-    showCmd->add_option("image", show.file, "Image file")->required();
+    showCmd->add_option("image", show.file, "Image file")->required()->type_name("IMAGE");
     auto* slotOpt = showCmd->add_option("--slot", showSlot, "Show slot N only (0 to 27)")->check(CLI::Range(0, SlotCount - 1));
     showCmd->add_option("--offset", showOffset, "Show the slot at this offset only ($00 to $F3)")
         ->check(OffsetValidator())
@@ -108,7 +110,7 @@ int RunRm4Font(int argc, const char* const* argv, std::ostream& out, std::ostrea
     // dump
     std::string dumpFile;
     auto* dumpCmd = app.add_subcommand("dump", "Print the image as the editor's hex dump");
-    dumpCmd->add_option("image", dumpFile, "Image file")->required();
+    dumpCmd->add_option("image", dumpFile, "Image file")->required()->type_name("IMAGE");
     dumpCmd->callback([&] { run = [&] { return RunDump(dumpFile, out); }; });
 
     // render
@@ -116,8 +118,8 @@ int RunRm4Font(int argc, const char* const* argv, std::ostream& out, std::ostrea
     std::string renderOut;
     int renderScale = 2;
     auto* renderCmd = app.add_subcommand("render", "Draw all 28 glyphs to a PNG sheet in the editor's colours");
-    renderCmd->add_option("image", renderFile, "Image file")->required();
-    renderCmd->add_option("-o,--output", renderOut, "PNG file to write")->required();
+    renderCmd->add_option("image", renderFile, "Image file")->required()->type_name("IMAGE");
+    renderCmd->add_option("-o,--output", renderOut, "PNG file to write")->required()->type_name("PNG");
     renderCmd->add_option("--scale", renderScale, "Size: 1 draws dots 11 pixels wide")
         ->check(CLI::Range(MinScale, MaxScale))
         ->capture_default_str();
@@ -139,11 +141,14 @@ int RunRm4Font(int argc, const char* const* argv, std::ostream& out, std::ostrea
     std::string previewOut;
     int previewScale = 2;
     auto* previewCmd = app.add_subcommand("preview", "Show the codes a text is sent as and how the teleprinter prints it");
-    previewCmd->add_option("image", preview.file, "Image of the letters case")->required();
-    previewCmd->add_option("--figures", figuresFile, "Image of the figures case (default: the same image)");
+    previewCmd->add_option("image", preview.file, "Image of the letters case")->required()->type_name("IMAGE");
+    previewCmd->add_option("--figures", figuresFile, "Image of the figures case (default: the same image)")
+        ->type_name("IMAGE");
     previewCmd->add_option("--text", preview.text, "Text to send; a new line sends CR LF")->required();
+    previewCmd->footer("Sends LTRS first, FIGS and LTRS where the case changes, CR LF for a new line;\n"
+                       "small letters go as capitals.");
     previewCmd->add_option("--variant", variant, "Code variant")->check(CLI::IsMember({"it", "us"}))->capture_default_str();
-    previewCmd->add_option("-o,--output", previewOut, "Also draw the printed text to this PNG file");
+    previewCmd->add_option("-o,--output", previewOut, "Draw the printed text to this PNG file")->type_name("PNG");
     previewCmd->add_option("--scale", previewScale, "PNG size: 1 draws dots 11 pixels wide")
         ->check(CLI::Range(MinScale, MaxScale))
         ->capture_default_str();
@@ -171,10 +176,13 @@ int RunRm4Font(int argc, const char* const* argv, std::ostream& out, std::ostrea
     std::string to;
     std::string pad;
     std::string fill = "$FF";
-    auto* convertCmd = app.add_subcommand("convert", "Convert between raw binary, Intel HEX, S-record and glyph text, "
-                                                     "padded to a chip's size if asked");
-    convertCmd->add_option("in", convert.in, "File to read")->required();
-    convertCmd->add_option("out", convert.out, "File to write")->required();
+    auto* convertCmd = app.add_subcommand("convert", "Convert between raw binary, Intel HEX, S-record and glyph text");
+    convertCmd->footer("Formats follow the file endings: .hex .ihx .ihex Intel HEX; .srec .s19 .s28 .s37 .mot\n"
+                       ".mhx S-record; .txt glyph text; anything else raw binary. Record files must hold\n"
+                       "nothing beyond the image, or beyond --pad bytes. OUT is replaced only once\n"
+                       "everything is written.");
+    convertCmd->add_option("in", convert.in, "File to read")->required()->type_name("IN");
+    convertCmd->add_option("out", convert.out, "File to write")->required()->type_name("OUT");
     convertCmd->add_option("--from", from, "Format of IN (default: from its ending)")->check(CLI::IsMember(FormatNames));
     convertCmd->add_option("--to", to, "Format of OUT (default: from its ending)")->check(CLI::IsMember(FormatNames));
     convertCmd->add_option("--pad", pad, "Chip size to fill up to, e.g. 2K for a 2716")->check(SizeValidator());
@@ -197,9 +205,9 @@ int RunRm4Font(int argc, const char* const* argv, std::ostream& out, std::ostrea
     std::string diffA;
     std::string diffB;
     bool diffAscii = false;
-    auto* diffCmd = app.add_subcommand("diff", "Compare two images glyph by glyph. Exit 1 when they differ.");
-    diffCmd->add_option("a", diffA, "First image")->required();
-    diffCmd->add_option("b", diffB, "Second image")->required();
+    auto* diffCmd = app.add_subcommand("diff", "Compare two images glyph by glyph (exit 1 when they differ)");
+    diffCmd->add_option("a", diffA, "First image")->required()->type_name("IMAGE");
+    diffCmd->add_option("b", diffB, "Second image")->required()->type_name("IMAGE");
     diffCmd->add_flag("--ascii", diffAscii, "Plain ASCII instead of Unicode dots");
     diffCmd->callback([&] { run = [&] { return RunDiff(diffA, diffB, diffAscii, out); }; });
 
@@ -207,9 +215,8 @@ int RunRm4Font(int argc, const char* const* argv, std::ostream& out, std::ostrea
     SumOptions sum;
     std::string sumPad;
     std::string sumFill = "$FF";
-    auto* sumCmd = app.add_subcommand("sum", "Print the 16-bit byte sum and the CRC-32 of the image, and of the padded "
-                                             "chip with --pad");
-    sumCmd->add_option("image", sum.file, "Image file")->required();
+    auto* sumCmd = app.add_subcommand("sum", "Print the byte sum and CRC-32 of the image, and of the padded chip");
+    sumCmd->add_option("image", sum.file, "Image file")->required()->type_name("IMAGE");
     sumCmd->add_option("--pad", sumPad, "Chip size, e.g. 2K for a 2716")->check(SizeValidator());
     sumCmd->add_option("--fill", sumFill, "Byte the padding is filled with")->check(ByteValidator())->capture_default_str();
     sumCmd->callback([&] {

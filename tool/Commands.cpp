@@ -105,8 +105,8 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err)
         out << "{\"files\":[";
     bool first = true;
     for (const std::string& file : options.files) {
-        if (options.json && !first)
-            out << ",\n";
+        if (options.json)
+            out << (first ? "\n" : ",\n"); // a file to a line
         first = false;
         TBuf image;
         try {
@@ -131,7 +131,7 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err)
         }
     }
     if (options.json)
-        out << "]}\n";
+        out << "\n]}\n";
     return failed ? ExitError : (problems ? ExitProblems : ExitOk);
 }
 

@@ -1,5 +1,6 @@
 // Our Intel HEX and S-record files against SRecord's srec_cat, an
 // independent implementation that EPROM people use.
+#include "tool/Checksums.h"
 #include "tool/HexRecords.h"
 #include "tool/ToolErrors.h"
 
@@ -115,6 +116,38 @@ TEST_P(SrecCatInterop, RejectsADamagedRecordWithItsLineNumber)
             EXPECT_EQ(error.line(), 3) << damage.name;
             EXPECT_NE(std::string(error.what()).find(damage.message), std::string::npos) << error.what();
         }
+    }
+}
+
+// The value a filter of srec_cat puts after the chip, big-endian.
+std::uint32_t SrecCatValue(const test::TempDir& dir, const std::string& bin, std::size_t chip, const std::string& filter,
+                           int bytes)
+{
+    const std::string end = std::to_string(chip);
+    const std::string arguments = bin + " -binary -fill 0xFF 0 " + end + " " + filter + " -crop " + end + " " +
+                                  std::to_string(chip + static_cast<std::size_t>(bytes)) + " -offset -" + end + " -o " +
+                                  dir.file("value.bin") + " -binary";
+    if (SrecCat(arguments) != 0)
+        return 0xDEADBEEF;
+    std::uint32_t value = 0;
+    for (std::uint8_t byte : dir.readBytes("value.bin"))
+        value = value << 8 | byte;
+    return value;
+}
+
+TEST(SrecCatChecksums, AgreeWithOurs)
+{
+    if (!HaveSrecCat())
+        GTEST_SKIP() << "srec_cat (package srecord) is not installed";
+    test::TempDir dir;
+    const std::vector<std::uint8_t> image = RandomBytes(256, 12);
+    const std::string bin = dir.writeBytes("image.bin", image);
+    for (const std::size_t chip : {std::size_t{256}, std::size_t{2048}}) {
+        std::vector<std::uint8_t> padded = image;
+        padded.resize(chip, 0xFF);
+        const std::string end = std::to_string(chip);
+        EXPECT_EQ(SrecCatValue(dir, bin, chip, "-crc32-b-e " + end, 4), Crc32(padded)) << chip;
+        EXPECT_EQ(SrecCatValue(dir, bin, chip, "-checksum-positive-b-e " + end + " 2 1", 2), ByteSum(padded)) << chip;
     }
 }
 
