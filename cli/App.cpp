@@ -51,8 +51,7 @@ CLI::Validator OffsetValidator()
 
 const std::vector<std::string> FormatNames{"bin", "ihex", "srec", "text"};
 
-// A subcommand that needs the display part of Qt; everything else runs
-// without creating it, which keeps start-up quick.
+// Saves a drawing with the file's name on any failure.
 void WritePng(const QImage& image, const std::string& path)
 {
     try {
@@ -126,6 +125,8 @@ int RunRm4Font(int argc, const char* const* argv, std::ostream& out, std::ostrea
     renderCmd->callback([&] {
         run = [&] {
             const TBuf image = LoadImageNamed(renderFile);
+            // Only drawing starts Qt's GUI part; check and the others never
+            // do, which keeps them quick over thousands of files.
             GuiSession gui;
             const QImage sheet = RenderSheet(image, renderFile, renderScale);
             WritePng(sheet, renderOut);
