@@ -15,11 +15,13 @@ BUILD_PACKAGES=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libgl-dev
     fonts-dejavu-core
+    libcli11-dev zlib1g-dev
 )
 # What the tests need on top.
 TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     desktop-file-utils appstream dpkg-dev file
+    srecord
 )
 
 as_root() {
