@@ -1,6 +1,6 @@
 #include "editor/DotShape.h"
 
-#include "editor/DesignUnits.h"
+#include "ui/DesignUnits.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,10 +1,10 @@
 #include "editor/UZudez.h"
 
 #include "editor/CommandGuard.h"
-#include "editor/DesignUnits.h"
 #include "editor/DotShape.h"
 #include "image/CodeLabels.h"
 #include "image/ImageFile.h"
+#include "ui/DesignUnits.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editor/Dialogs.h"
+#include "image/DotColours.h"
 #include "image/FontImage.h"
 
 #include <QColor>
@@ -22,11 +23,11 @@ class TDotShape;
 
 // The fill colour of a dot is its state.
 namespace DotColour {
-inline const QColor Off{0xFF, 0xFF, 0xFF};      // white
-inline const QColor On{0x00, 0x00, 0x00};       // black
-inline const QColor Mark{0x00, 0x00, 0xFF};     // blue: the end-of-character mark, dot 72
-inline const QColor Error{0xFF, 0x00, 0x00};    // red: an on dot that breaks the spacing rule
-inline const QColor Disabled{0xC0, 0xC0, 0xC0}; // silver: row 8 of columns 1 to 8
+inline const QColor Off{QRgb(rm4::DotOffRgb)};           // white
+inline const QColor On{QRgb(rm4::DotOnRgb)};             // black
+inline const QColor Mark{QRgb(rm4::DotMarkRgb)};         // blue: the end-of-character mark, dot 72
+inline const QColor Error{QRgb(rm4::DotErrorRgb)};       // red: an on dot that breaks the spacing rule
+inline const QColor Disabled{QRgb(rm4::DotDisabledRgb)}; // silver: row 8 of columns 1 to 8
 } // namespace DotColour
 
 // Element n - 1 is the dot control Shape<n>.

@@ -1,6 +1,6 @@
 #include "help/HelpWindow.h"
 
-#include "help/DesignUnits.h"
+#include "ui/DesignUnits.h"
 
 #include <QPushButton>
 

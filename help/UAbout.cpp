@@ -31,7 +31,7 @@ TForm1::TForm1(QWidget* parent)
     Image1->setGeometry(PxRect(240, 8, 160, 120));
 
     QFont title = sans;
-    title.setPixelSize(Px(21));
+    title.setPixelSize(Px(20));
     title.setBold(true);
     Label2 = MakeLabel(this, "Label2", QStringLiteral("RM4/150 Vuda Darad"), title);
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -1,6 +1,7 @@
 // The About and Manual windows: layout, texts, and how they are shown and hidden.
 #include "help/UAbout.h"
 #include "help/uman.h"
+#include "ui/DesignUnits.h"
 
 #include <QApplication>
 #include <QFile>
@@ -18,10 +19,7 @@
 
 namespace {
 
-int Px(const QWidget& widget, int units)
-{
-    return units * widget.logicalDpiX() / 192;
-}
+int Px(const QWidget& widget, int units) { return DesignToPixels(widget, units); }
 
 QRect PxRect(const QWidget& widget, int left, int top, int width, int height)
 {
