@@ -431,7 +431,7 @@ TEST_F(FileMenu, AbortInTheErrorDialogEndsTheProgramWithAFailureStatus)
 struct UnwritableCase {
     const char* name;
     friend void PrintTo(const UnwritableCase& c, std::ostream* out) { *out << c.name; }
-    bool needsPermissions; // only a user other than root is refused
+    bool needsPermissions; // a folder the user may not write to
 };
 
 class SaveFailure : public FileMenu, public testing::WithParamInterface<UnwritableCase> {
@@ -440,6 +440,10 @@ protected:
     QString UnwritablePath()
     {
         if (GetParam().needsPermissions) {
+            // Root may write anywhere its permission bits forbid, but not
+            // create files in the kernel's own sysfs folder.
+            if (::geteuid() == 0)
+                return QStringLiteral("/sys/NoName.bin");
             const QString locked = Path(QStringLiteral("locked"));
             QDir().mkdir(locked);
             QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
@@ -459,8 +463,6 @@ protected:
 
 TEST_P(SaveFailure, ShowsAccessDeniedAndKeepsTheStateAsBefore)
 {
-    if (GetParam().needsPermissions && ::geteuid() == 0)
-        GTEST_SKIP() << "root may write anywhere";
     WriteTopLeftGlyph();
     Press("BNEXT");
     const TState before = State();
@@ -474,8 +476,6 @@ TEST_P(SaveFailure, ShowsAccessDeniedAndKeepsTheStateAsBefore)
 
 TEST_P(SaveFailure, InsideExitKeepsTheProgramRunning)
 {
-    if (GetParam().needsPermissions && ::geteuid() == 0)
-        GTEST_SKIP() << "root may write anywhere";
     for (const ExitBy by : {ExitBy::Menu, ExitBy::Closing}) {
         WriteTopLeftGlyph();
         dialogs.ClearCalls();
