@@ -3,6 +3,8 @@
 #   ./dev.sh run    install what is missing, build (Release, in build/), start the editor
 #   ./dev.sh test   install what is missing, build, run every test through ctest
 #   ./dev.sh soak [STEPS]  a long run of random editor sessions checked against a model
+#   ./dev.sh fuzz [SECONDS]   run the fuzz targets (clang, libFuzzer)
+#   ./dev.sh bench [RUNS]     run the benchmarks (start-up, dot click, rm4font check)
 # A second run with nothing changed installs nothing and rebuilds nothing.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -16,11 +18,14 @@ BUILD_PACKAGES=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libgl-dev
     fonts-dejavu-core
+    libcli11-dev zlib1g-dev
 )
 # What the tests need on top.
 TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     desktop-file-utils appstream dpkg-dev file
+    srecord
+    xvfb xauth xdotool libxcb1-dev
 )
 
 as_root() {
@@ -100,8 +105,26 @@ soak)
     RM4_SEEDS="$first-$(( first + (steps + per - 1) / per - 1 ))" RM4_STEPS=$per QT_QPA_PLATFORM=offscreen \
         "$BUILD_DIR/tests/model/random_session_tests"
     ;;
+bench)
+    # ./dev.sh bench: the benchmarks, never part of the tests. Start-up time
+    # and memory against a bare Qt window and the dot click need an X
+    # server: a private Xvfb is started for them.
+    install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" xvfb xauth
+    configure_and_build "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release
+    display=:$((90 + RANDOM % 100))
+    Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    trap 'kill $xvfb 2>/dev/null' EXIT
+    sleep 1
+    echo "== start-up: editor against a bare QMainWindow (Xvfb)"
+    DISPLAY=$display XDG_RUNTIME_DIR=$(mktemp -d) "$BUILD_DIR/bench/startup/startup_bench" "${2:-31}"
+    echo "== one dot click"
+    "$BUILD_DIR/bench/rm4bench_dotclick" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+    echo "== rm4font check over 10,000 files against cat"
+    bench/cli-check.sh "$BUILD_DIR/cli/rm4font"
+    ;;
 *)
-    echo "usage: $0 run|test|soak [STEPS]|fuzz [SECONDS]" >&2
+    echo "usage: $0 run|test|soak [STEPS]|fuzz [SECONDS]|bench [RUNS]" >&2
     exit 2
     ;;
 esac

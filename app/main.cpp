@@ -1,35 +1,33 @@
+// Start-up: the application object, the editor window as the main window,
+// the About and Manual windows created hidden, then the event loop. The
+// program ends through File, Exit or the editor window's closing (status 0),
+// or through Abort in the error dialog.
 #include "app/AppIdentity.h"
-#include "editor/Dialogs.h"
+#include "editor/QtDialogs.h"
+#include "editor/RmApplication.h"
 #include "editor/UZudez.h"
-
-#include <QApplication>
-#include <QMessageBox>
-
-namespace {
-
-// Asks the editor's Yes/No questions with message boxes; the file dialogs
-// and the error dialog are not wired up yet.
-class TMessageBoxDialogs : public TDialogs {
-public:
-    bool AskYesNo(const QString& title, const QString& text) override
-    {
-        return QMessageBox::question(QApplication::activeWindow(), title, text, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::Yes)
-            == QMessageBox::Yes;
-    }
-    std::optional<QString> RunOpenDialog() override { return std::nullopt; }
-    std::optional<QString> RunSaveDialog(const QString&) override { return std::nullopt; }
-    ErrorChoice ShowError(const QString&) override { return ErrorChoice::Ok; }
-};
-
-} // namespace
+#include "help/UAbout.h"
+#include "help/uman.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    app.setWindowIcon(ApplicationIcon());
-    TMessageBoxDialogs dialogs;
+    // Created before the application object so that it outlives it: the
+    // application reports failures through it to the very end.
+    TQtDialogs dialogs;
+    TRmApplication app(argc, argv);
+    TRmApplication::setApplicationName(QStringLiteral("RM4FontZudez"));
+    TRmApplication::setDesktopFileName(AppDesktopFileName());
+    TRmApplication::setWindowIcon(ApplicationIcon());
+    // Closing the last visible window must not end the program by itself:
+    // the editor window's closing asks its questions first.
+    TRmApplication::setQuitOnLastWindowClosed(false);
+    app.SetDialogs(&dialogs);
+
     TZAZIREZI editor(dialogs);
+    dialogs.SetWindow(&editor);
+    TForm1 about;
+    TForm2 manual;
+    editor.setHelpWindows(&about, &manual);
     editor.show();
-    return app.exec();
+    return TRmApplication::exec();
 }

@@ -18,6 +18,7 @@ public:
     std::optional<QString> RunOpenDialog() override { std::abort(); }
     std::optional<QString> RunSaveDialog(const QString&) override { std::abort(); }
     ErrorChoice ShowError(const QString&) override { std::abort(); }
+    void EndProgram(int) override { std::abort(); }
 };
 
 TDotShape* Shape(const TZAZIREZI& window, int row, int column)

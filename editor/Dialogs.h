@@ -1,6 +1,7 @@
 // Every modal question, file dialog and error message the editor shows goes
-// through this interface: the program gives the window the real Qt dialogs,
-// tests give it a scripted stand-in that records each call.
+// through this interface, and so does ending the program: the program gives
+// the window the real Qt dialogs, tests give it a scripted stand-in that
+// records each call.
 #pragma once
 
 #include <QString>
@@ -25,8 +26,13 @@ public:
 
     enum class ErrorChoice { Ok, Abort };
 
-    // The general error dialog for input/output failures: the message with
-    // the buttons OK (go on) and Abort (end the program). Escape or closing
-    // the box means OK.
+    // The general error dialog for input/output failures: the message, shown
+    // as given, with the buttons OK (go on) and Abort (end the program).
+    // Escape or closing the box means OK.
     virtual ErrorChoice ShowError(const QString& message) = 0;
+
+    // Ends the program with the exit status. The caller returns straight
+    // away and does nothing more; the process ends as soon as control is
+    // back in the event loop.
+    virtual void EndProgram(int status) = 0;
 };

@@ -1,11 +1,15 @@
 #include "editor/UZudez.h"
 
-#include "ui/DesignUnits.h"
+#include "editor/CommandGuard.h"
 #include "editor/DotShape.h"
 #include "image/CodeLabels.h"
+#include "image/ImageFile.h"
+#include "ui/DesignUnits.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QEvent>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -26,6 +30,10 @@ const QString WarningTitle = QStringLiteral("Warning");
 const QString WriteQuestion = QStringLiteral("Character not yet written. Write?");
 const QString ClearQuestion = QStringLiteral("Character will be cleared. Are you sure?");
 const QString SpacingError = QStringLiteral("Error: two adjacent dots are not allowed");
+// The save question from Load has no title of its own: it shows the
+// default title of a confirmation.
+const QString ConfirmationTitle = QStringLiteral("Confirmation");
+const QString SaveQuestion = QStringLiteral("Font buffer modified but not saved. Save?");
 
 // Geometry in design units (192 pixels per inch).
 struct TDesignRect {
@@ -80,6 +88,17 @@ void SetLabelText(QLabel* label, const QString& text)
         label->setText(text);
 }
 
+// The name part of a path: the text after its last slash or backslash.
+QString NamePart(const QString& path)
+{
+    return path.mid(std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1);
+}
+
+std::string LocalPath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
 QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text = {})
 {
     auto* label = new QLabel(text, parent);
@@ -98,6 +117,12 @@ QPushButton* NewButton(QWidget* parent, const QString& name, const QString& text
 }
 
 } // namespace
+
+template <typename Handler>
+void TZAZIREZI::Guarded(Handler&& handler)
+{
+    RunGuarded(Dialogs, std::forward<Handler>(handler));
+}
 
 TZAZIREZI::TZAZIREZI(TDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent)
@@ -129,7 +154,10 @@ void TZAZIREZI::CreateControls()
             // Disabled dots take no part in editing: clicks go past them.
             shape->setAttribute(Qt::WA_TransparentForMouseEvents);
         } else {
-            connect(shape, &TDotShape::MouseUp, this, &TZAZIREZI::ShapeMouseUp);
+            connect(shape, &TDotShape::MouseUp, this,
+                    [this](TDotShape* sender, Qt::MouseButton button, Qt::KeyboardModifiers keys, QPoint pos) {
+                        Guarded([&] { ShapeMouseUp(sender, button, keys, pos); });
+                    });
         }
         Shapes[static_cast<std::size_t>(n - 1)] = shape;
     }
@@ -161,11 +189,11 @@ void TZAZIREZI::CreateControls()
     BCLEAR = NewButton(Panel2, QStringLiteral("BCLEAR"), QStringLiteral("Clear"));
     BWRITE = NewButton(Panel2, QStringLiteral("BWRITE"), QStringLiteral("Write"));
     BDUMP = NewButton(Panel2, QStringLiteral("BDUMP"), QStringLiteral("Hexdump"));
-    connect(BNEXT, &QPushButton::clicked, this, [this] { BNEXTClick(); });
-    connect(BPREV, &QPushButton::clicked, this, [this] { BPREVClick(); });
-    connect(BCLEAR, &QPushButton::clicked, this, [this] { BCLEARClick(); });
-    connect(BWRITE, &QPushButton::clicked, this, [this] { BWRITEClick(); });
-    connect(BDUMP, &QPushButton::clicked, this, [this] { BDUMPClick(); });
+    connect(BNEXT, &QPushButton::clicked, this, [this] { Guarded([this] { BNEXTClick(); }); });
+    connect(BPREV, &QPushButton::clicked, this, [this] { Guarded([this] { BPREVClick(); }); });
+    connect(BCLEAR, &QPushButton::clicked, this, [this] { Guarded([this] { BCLEARClick(); }); });
+    connect(BWRITE, &QPushButton::clicked, this, [this] { Guarded([this] { BWRITEClick(); }); });
+    connect(BDUMP, &QPushButton::clicked, this, [this] { Guarded([this] { BDUMPClick(); }); });
 
     // Keyboard focus: the hex dump box, then the buttons.
     setTabOrder(Memo1, BNEXT);
@@ -198,8 +226,11 @@ void TZAZIREZI::CreateMenu()
     help->setObjectName(QStringLiteral("MHELP"));
     MMAN = newAction(help, QStringLiteral("MMAN"), QStringLiteral("&Manual"));
     MINFO = newAction(help, QStringLiteral("MINFO"), QStringLiteral("&About"));
-    connect(MMAN, &QAction::triggered, this, [this] { MMANClick(); });
-    connect(MINFO, &QAction::triggered, this, [this] { MINFOClick(); });
+    connect(MLOAD, &QAction::triggered, this, [this] { Guarded([this] { MLOADClick(); }); });
+    connect(MSAVE, &QAction::triggered, this, [this] { Guarded([this] { MSAVEClick(); }); });
+    connect(MEXIT, &QAction::triggered, this, [this] { Guarded([this] { MEXITClick(); }); });
+    connect(MMAN, &QAction::triggered, this, [this] { Guarded([this] { MMANClick(); }); });
+    connect(MINFO, &QAction::triggered, this, [this] { Guarded([this] { MINFOClick(); }); });
 }
 
 void TZAZIREZI::FormCreate()
@@ -273,7 +304,7 @@ bool TZAZIREZI::eventFilter(QObject* watched, QEvent* event)
     if (watched == ClientArea && event->type() == QEvent::Resize) {
         LayOutControls();
     } else if (Memo1 != nullptr && watched == Memo1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        Memo1DblClick();
+        Guarded([this] { Memo1DblClick(); });
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -536,4 +567,104 @@ void TZAZIREZI::MMANClick()
 void TZAZIREZI::MINFOClick()
 {
     ShowModeless(AboutWindow);
+}
+
+// ---- File menu and closing ----
+
+bool TZAZIREZI::DealWithUnwrittenEdits()
+{
+    if (!HasUnwrittenEdits())
+        return true;
+    if (!AskWriteCharacter())
+        return false;
+    CharModified = false;
+    CharWritten = true;
+    return true;
+}
+
+TZAZIREZI::TSaveAnswer TZAZIREZI::AskSaveImage(const QString& title)
+{
+    if (!HasUnsavedChanges())
+        return TSaveAnswer::NothingToSave;
+    if (!Dialogs.AskYesNo(title, SaveQuestion))
+        return TSaveAnswer::Discarded;
+    return SaveImage() ? TSaveAnswer::Saved : TSaveAnswer::Cancelled;
+}
+
+void TZAZIREZI::MLOADClick()
+{
+    if (!DealWithUnwrittenEdits())
+        return;
+    const TSaveAnswer answer = AskSaveImage(ConfirmationTitle);
+    if (answer == TSaveAnswer::Cancelled)
+        return; // nothing was saved: the changes stay and nothing is loaded
+    if (answer != TSaveAnswer::NothingToSave) {
+        BufModified = false;
+        BufSaved = true;
+    }
+    if (const std::optional<QString> path = Dialogs.RunOpenDialog()) {
+        // A failed load throws here and changes nothing.
+        FontBuf = rm4::LoadImageFile(LocalPath(*path));
+        FileName = NamePart(*path);
+        CharModified = false;
+        CharWritten = false;
+        BufModified = false;
+        BufSaved = false;
+    }
+    Addr = 0;
+    RefreshView();
+    ShowTitle();
+}
+
+bool TZAZIREZI::SaveImage()
+{
+    const std::optional<QString> path = Dialogs.RunSaveDialog(FileName);
+    if (!path)
+        return false;
+    // A failed save throws here: name, flags and view stay as they were.
+    rm4::SaveImageFile(LocalPath(*path), FontBuf);
+    FileName = NamePart(*path);
+    Addr = 0;
+    RefreshView();
+    ShowTitle();
+    BufModified = false;
+    BufSaved = false;
+    return true;
+}
+
+void TZAZIREZI::MSAVEClick()
+{
+    if (DealWithUnwrittenEdits())
+        SaveImage();
+}
+
+void TZAZIREZI::MEXITClick()
+{
+    if (!DealWithUnwrittenEdits())
+        return;
+    switch (AskSaveImage(WarningTitle)) {
+    case TSaveAnswer::Cancelled:
+        return; // nothing was saved: the program goes on with its changes
+    case TSaveAnswer::Saved:
+        BufModified = false;
+        BufSaved = true;
+        break;
+    case TSaveAnswer::NothingToSave:
+    case TSaveAnswer::Discarded:
+        break;
+    }
+    Dialogs.EndProgram(0);
+}
+
+void TZAZIREZI::FormClose()
+{
+    MEXITClick();
+}
+
+void TZAZIREZI::closeEvent(QCloseEvent* event)
+{
+    // The window stays open: Exit ends the program, and a save that fails
+    // or is cancelled inside it keeps the program running.
+    event->ignore();
+    Guarded([this] { FormClose(); });
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editor/Dialogs.h"
+#include "image/DotColours.h"
 #include "image/FontImage.h"
 
 #include <QColor>
@@ -22,11 +23,11 @@ class TDotShape;
 
 // The fill colour of a dot is its state.
 namespace DotColour {
-inline const QColor Off{0xFF, 0xFF, 0xFF};      // white
-inline const QColor On{0x00, 0x00, 0x00};       // black
-inline const QColor Mark{0x00, 0x00, 0xFF};     // blue: the end-of-character mark, dot 72
-inline const QColor Error{0xFF, 0x00, 0x00};    // red: an on dot that breaks the spacing rule
-inline const QColor Disabled{0xC0, 0xC0, 0xC0}; // silver: row 8 of columns 1 to 8
+inline const QColor Off{QRgb(rm4::DotOffRgb)};           // white
+inline const QColor On{QRgb(rm4::DotOnRgb)};             // black
+inline const QColor Mark{QRgb(rm4::DotMarkRgb)};         // blue: the end-of-character mark, dot 72
+inline const QColor Error{QRgb(rm4::DotErrorRgb)};       // red: an on dot that breaks the spacing rule
+inline const QColor Disabled{QRgb(rm4::DotDisabledRgb)}; // silver: row 8 of columns 1 to 8
 } // namespace DotColour
 
 // Element n - 1 is the dot control Shape<n>.
@@ -88,9 +89,29 @@ public:
     void MMANClick();
     void MINFOClick();
 
+    // File menu and closing. Input/output failures are not caught here:
+    // they end the command at the failing step and reach the error boundary
+    // every handler of the window runs through.
+    void MLOADClick();
+    void MSAVEClick();
+    void MEXITClick();
+    // Closing the window by the window manager: runs Exit.
+    void FormClose();
+
+    enum class TSaveAnswer {
+        NothingToSave, // the image had no unsaved changes: no question
+        Saved,         // Yes, and the image was saved
+        Discarded,     // No: the changes are given up without asking again
+        Cancelled,     // Yes, but the save dialog was cancelled: nothing saved
+    };
+    // Asks whether to save the image when it has unsaved changes; Yes runs
+    // Save. The flags are left to the caller.
+    TSaveAnswer AskSaveImage(const QString& title);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     using TColours = std::array<QColor, rm4::DotCount>;
@@ -111,6 +132,16 @@ private:
     // CheckErrors on colours that are not yet shown in the grid.
     bool CheckColours(TColours& colours);
     void MoveBy(int step);
+
+    // Runs a handler through the error boundary.
+    template <typename Handler>
+    void Guarded(Handler&& handler);
+    // The write prompt before Load, Save and Exit, after which the current
+    // glyph counts as dealt with. False when the user said Yes and Write
+    // refused the glyph: the command stops and the edits stay.
+    bool DealWithUnwrittenEdits();
+    // Save after its write prompt; false when the dialog was cancelled.
+    bool SaveImage();
 
     TDialogs& Dialogs;
 

@@ -1,5 +1,6 @@
 #include "image/ImageFile.h"
 
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -250,11 +251,16 @@ void SaveImageFile(const std::string& path, const TBuf& image) { SaveFileBytes(p
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path, std::size_t maxBytes)
 {
     Fd file = OpenForReading(path);
-    std::vector<std::uint8_t> bytes(maxBytes + 1);
-    bytes.resize(ReadFully(file.get(), bytes.data(), bytes.size()));
-    if (bytes.size() > maxBytes)
-        throw ImageIoError(IoMessage::FileTooLarge, EFBIG);
-    return bytes;
+    std::vector<std::uint8_t> bytes;
+    std::array<std::uint8_t, 16384> chunk{};
+    for (;;) {
+        const std::size_t got = ReadFully(file.get(), chunk.data(), chunk.size());
+        if (bytes.size() + got > maxBytes)
+            throw ImageIoError(IoMessage::FileTooLarge, EFBIG);
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
+        if (got < chunk.size())
+            return bytes;
+    }
 }
 
 void SaveFileBytes(const std::string& path, std::span<const std::uint8_t> bytes)

@@ -17,6 +17,8 @@ const char* KindName(ScriptedDialogs::Kind kind)
         return "RunSaveDialog";
     case ScriptedDialogs::Kind::Error:
         return "ShowError";
+    case ScriptedDialogs::Kind::End:
+        return "EndProgram";
     }
     return "?";
 }
@@ -65,6 +67,11 @@ TDialogs::ErrorChoice ScriptedDialogs::ShowError(const QString& message)
 {
     calls_.push_back({Kind::Error, {}, message});
     return Next(error_, calls_.back(), ErrorChoice::Ok);
+}
+
+void ScriptedDialogs::EndProgram(int status)
+{
+    calls_.push_back(EndProgramCall(status));
 }
 
 void PrintTo(const ScriptedDialogs::Call& call, std::ostream* out)

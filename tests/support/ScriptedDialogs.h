@@ -1,5 +1,6 @@
-// A stand-in for the editor's dialogs in tests: every call is recorded, and
-// the answers come from queues the test fills beforehand. A call with no
+// A stand-in for the editor's dialogs in tests: every call is recorded,
+// ending the program too (the test process goes on), and the answers come
+// from queues the test fills beforehand. A call with no
 // answer queued fails the test and answers No (or cancel, or OK), so no
 // test waits on a dialog; answers left unused when the stand-in is
 // destroyed fail the test too.
@@ -16,12 +17,12 @@
 
 class ScriptedDialogs : public TDialogs {
 public:
-    enum class Kind { YesNo, Open, Save, Error };
+    enum class Kind { YesNo, Open, Save, Error, End };
 
     struct Call {
         Kind kind;
         QString title; // the question's title; empty for the other kinds
-        QString text;  // the question, the preset save name or the error message
+        QString text;  // the question, the preset save name, the error message or the exit status
         friend bool operator==(const Call&, const Call&) = default;
     };
 
@@ -39,6 +40,7 @@ public:
     std::optional<QString> RunOpenDialog() override;
     std::optional<QString> RunSaveDialog(const QString& presetName) override;
     ErrorChoice ShowError(const QString& message) override;
+    void EndProgram(int status) override;
 
 private:
     std::vector<Call> calls_;
@@ -47,6 +49,12 @@ private:
     std::deque<std::optional<QString>> save_;
     std::deque<ErrorChoice> error_;
 };
+
+// The call that ends the program with the status.
+inline ScriptedDialogs::Call EndProgramCall(int status)
+{
+    return {ScriptedDialogs::Kind::End, {}, QString::number(status)};
+}
 
 // Readable failure messages.
 void PrintTo(const ScriptedDialogs::Call& call, std::ostream* out);

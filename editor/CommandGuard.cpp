@@ -1,0 +1,51 @@
+#include "editor/CommandGuard.h"
+
+#include "image/ImageFile.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+QString FailureMessage(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const rm4::ImageIoError& error) {
+        return QString::fromUtf8(error.what());
+    } catch (const std::bad_alloc&) {
+        return QCoreApplication::translate("CommandGuard", "Out of memory");
+    } catch (const std::exception& error) {
+        // Not an input/output failure: a fault of the program itself.
+        return QCoreApplication::translate("CommandGuard", "Internal error: %1").arg(QString::fromUtf8(error.what()));
+    } catch (...) {
+        return QCoreApplication::translate("CommandGuard", "Internal error");
+    }
+}
+
+} // namespace
+
+QString ErrorDialogText(const QString& message)
+{
+    if (message.endsWith(u'.'))
+        return message;
+    QString text = message;
+    text += u'.';
+    return text;
+}
+
+void ReportFailure(TDialogs& dialogs, std::exception_ptr failure) noexcept
+{
+    try {
+        const QString text = ErrorDialogText(FailureMessage(failure));
+        if (dialogs.ShowError(text) == TDialogs::ErrorChoice::Abort)
+            dialogs.EndProgram(AbortExitStatus);
+    } catch (...) {
+        // The failure cannot even be shown: going on would hide it.
+        std::fputs("rm4fontzudez: an error occurred that could not be shown\n", stderr);
+        std::_Exit(AbortExitStatus);
+    }
+}

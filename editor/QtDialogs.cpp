@@ -1,0 +1,183 @@
+#include "editor/QtDialogs.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+
+const QString BinExtension = QStringLiteral(".bin");
+
+// The path the save dialog writes to for the path the user typed: ".bin" is
+// added to a name without an extension, unless a file of that bare name
+// already exists (the user then means that file).
+QString WithBinExtension(const QString& typedPath)
+{
+    const QFileInfo typed(typedPath);
+    if (typed.fileName().contains(u'.') || typed.exists() || typed.isSymLink())
+        return typedPath;
+    return typedPath + BinExtension;
+}
+
+// The folder a file dialog opens in: the remembered one, or the working
+// directory again if that folder has gone meanwhile.
+QString StartFolder(const QString& remembered)
+{
+    return QFileInfo(remembered).isDir() ? remembered : QDir::currentPath();
+}
+
+void PrepareFileDialog(QFileDialog& dialog, const QStringList& filters)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilters(filters);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setSizeGripEnabled(true);
+}
+
+} // namespace
+
+// Qt's save dialog with the extension and overwrite rules done on the final
+// name: QFileDialog::setDefaultSuffix would add ".bin" even when a file of
+// the bare name exists, and Qt's own overwrite question would judge the name
+// before the extension is added. The question is asked here, inside the
+// dialog: No leaves the user in the dialog to pick another name.
+class TSaveFileDialog : public QFileDialog {
+public:
+    explicit TSaveFileDialog(QWidget* parent)
+        : QFileDialog(parent)
+    {
+        PrepareFileDialog(*this, {QStringLiteral("File BIN (*.bin)"), QStringLiteral("Tutti i file (*)")});
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+        setOption(QFileDialog::DontConfirmOverwrite);
+    }
+
+    // The path to write to after the last accepted run.
+    QString FinalPath() const { return finalPath_; }
+
+    void accept() override
+    {
+        finalPath_.clear();
+        const QStringList typed = selectedFiles();
+        // A folder name opens the folder; Qt's own handling does that.
+        if (typed.size() != 1 || QFileInfo(typed.first()).isDir()) {
+            QFileDialog::accept();
+            return;
+        }
+        const QString path = WithBinExtension(typed.first());
+        const QFileInfo target(path);
+        if (target.isDir()) {
+            setDirectory(path);
+            return;
+        }
+        if ((target.exists() || target.isSymLink()) && !ConfirmOverwrite(target.fileName()))
+            return;
+        finalPath_ = path;
+        QFileDialog::accept();
+    }
+
+private:
+    bool ConfirmOverwrite(const QString& name)
+    {
+        QMessageBox box(QMessageBox::Warning, windowTitle(),
+                        QCoreApplication::translate("TSaveFileDialog", "%1 already exists.\nDo you want to replace it?")
+                            .arg(name),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        box.exec();
+        return box.clickedButton() == box.button(QMessageBox::Yes);
+    }
+
+    QString finalPath_;
+};
+
+TQtDialogs::TQtDialogs(QWidget* window)
+    : window_(window)
+{
+}
+
+TQtDialogs::~TQtDialogs()
+{
+    // Dialogs already deleted with their window are null here.
+    delete open_.data();
+    delete save_.data();
+}
+
+void TQtDialogs::SetWindow(QWidget* window)
+{
+    window_ = window;
+}
+
+bool TQtDialogs::AskYesNo(const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, window_);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    box.exec();
+    return box.clickedButton() == box.button(QMessageBox::Yes);
+}
+
+QFileDialog& TQtDialogs::OpenDialog()
+{
+    if (!open_) {
+        open_ = new QFileDialog(window_);
+        PrepareFileDialog(*open_, {QStringLiteral("Binary files (*.bin)"), QStringLiteral("All files (*)")});
+        open_->setAcceptMode(QFileDialog::AcceptOpen);
+        open_->setFileMode(QFileDialog::ExistingFile);
+        openFolder_ = QDir::currentPath();
+    }
+    return *open_;
+}
+
+TSaveFileDialog& TQtDialogs::SaveDialog()
+{
+    if (!save_) {
+        save_ = new TSaveFileDialog(window_);
+        saveFolder_ = QDir::currentPath();
+    }
+    return *save_;
+}
+
+std::optional<QString> TQtDialogs::RunOpenDialog()
+{
+    QFileDialog& dialog = OpenDialog();
+    dialog.setDirectory(StartFolder(openFolder_));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.size() != 1)
+        return std::nullopt;
+    openFolder_ = QFileInfo(chosen.first()).absolutePath();
+    return chosen.first();
+}
+
+std::optional<QString> TQtDialogs::RunSaveDialog(const QString& presetName)
+{
+    TSaveFileDialog& dialog = SaveDialog();
+    dialog.setDirectory(StartFolder(saveFolder_));
+    dialog.selectFile(presetName);
+    if (dialog.exec() != QDialog::Accepted || dialog.FinalPath().isEmpty())
+        return std::nullopt;
+    saveFolder_ = QFileInfo(dialog.FinalPath()).absolutePath();
+    return dialog.FinalPath();
+}
+
+TDialogs::ErrorChoice TQtDialogs::ShowError(const QString& message)
+{
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::translate("TQtDialogs", "Error"), message,
+                    QMessageBox::Ok | QMessageBox::Abort, window_);
+    box.setDefaultButton(QMessageBox::Ok);
+    // A stray Escape or closing the box must never end the program.
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+    return box.clickedButton() == box.button(QMessageBox::Abort) ? ErrorChoice::Abort : ErrorChoice::Ok;
+}
+
+void TQtDialogs::EndProgram(int status)
+{
+    QCoreApplication::exit(status);
+}

@@ -1,0 +1,26 @@
+#include "editor/RmApplication.h"
+
+#include "editor/CommandGuard.h"
+
+#include <cstdio>
+#include <exception>
+
+TRmApplication::TRmApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool TRmApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        if (dialogs_) {
+            ReportFailure(*dialogs_, std::current_exception());
+        } else {
+            std::fputs("rm4fontzudez: unexpected error\n", stderr);
+            exit(AbortExitStatus);
+        }
+        return false;
+    }
+}

@@ -1,0 +1,47 @@
+// The colour of each dot of a glyph as the editor draws it. Plain RGB
+// values, so that the core stays free of any widget toolkit and every
+// program that draws a glyph uses the same colours.
+#pragma once
+
+#include "image/FontImage.h"
+
+#include <cstdint>
+
+namespace rm4 {
+
+enum class DotState { Off, On, Mark, Error, Disabled };
+
+// 0xRRGGBB
+inline constexpr std::uint32_t DotOffRgb = 0xFFFFFF;      // white
+inline constexpr std::uint32_t DotOnRgb = 0x000000;       // black
+inline constexpr std::uint32_t DotMarkRgb = 0x0000FF;     // blue, dot 72 on
+inline constexpr std::uint32_t DotErrorRgb = 0xFF0000;    // red, breaks the spacing rule
+inline constexpr std::uint32_t DotDisabledRgb = 0xC0C0C0; // silver, row 8 of columns 1 to 8
+
+constexpr std::uint32_t DotRgb(DotState state)
+{
+    switch (state) {
+    case DotState::Off: return DotOffRgb;
+    case DotState::On: return DotOnRgb;
+    case DotState::Mark: return DotMarkRgb;
+    case DotState::Error: return DotErrorRgb;
+    case DotState::Disabled: return DotDisabledRgb;
+    }
+    return DotOffRgb;
+}
+
+// The state of the dot at (row, column) of a glyph after a spacing check:
+// errors holds the dots of the offending pairs (DotsInPairs).
+constexpr DotState GlyphDotState(const TDots& dots, const TDots& errors, int row, int column)
+{
+    const int dot = DotNumber(row, column);
+    if (IsDisabledDot(dot))
+        return DotState::Disabled;
+    if (!dots(row, column))
+        return DotState::Off;
+    if (errors(row, column))
+        return DotState::Error;
+    return dot == MarkDot ? DotState::Mark : DotState::On;
+}
+
+} // namespace rm4

@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# Uses the built editor on a private X server the way a user does: clicks
+# three dots, writes the glyph, saves the image through File, Save and the
+# real save dialog, closes the window as a window manager would, and checks
+# the saved file and the exit status.
+#   usage: end-to-end.sh PROGRAM CLOSE-WINDOW-TOOL
+# Every wait has a deadline and the X server and the program are ended on
+# every way out, so the test cannot hang or leave processes behind.
+set -euo pipefail
+
+program=$(realpath "$1")
+close_window=$(realpath "$2")
+
+work=$(mktemp -d)
+xvfb_pid=
+program_pid=
+
+cleanup() {
+    local pid
+    for pid in "$program_pid" "$xvfb_pid"; do
+        if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        fi
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+fail() {
+    echo "FAIL: $*" >&2
+    local log
+    for log in program xvfb; do
+        if [ -s "$work/$log.log" ]; then
+            echo "--- $log output ---" >&2
+            cat "$work/$log.log" >&2
+        fi
+    done
+    exit 1
+}
+
+# Runs a command until it succeeds with some output, and prints that output.
+wait_for() {
+    local what=$1 out
+    shift
+    for _ in $(seq 200); do
+        if out=$("$@" 2>/dev/null) && [ -n "$out" ]; then
+            printf '%s\n' "$out"
+            return 0
+        fi
+        if [ -n "$program_pid" ] && ! kill -0 "$program_pid" 2>/dev/null; then
+            fail "the program ended while waiting for $what"
+        fi
+        sleep 0.1
+    done
+    fail "no $what after 20 s"
+}
+
+# --- a private X server on a free display, with its own access cookie ------
+# Display numbers are tried from a random start far above the usual ones; the
+# server's lock file makes a number taken by another server fail at once, and
+# a server that does not answer is replaced by one on the next number. The
+# server must not reset when the probe disconnects, or the program, starting
+# during the reset, could not connect.
+cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+export XAUTHORITY=$work/Xauthority
+: >"$XAUTHORITY"
+
+start_xvfb() { # display number
+    [ -e "/tmp/.X$1-lock" ] && return 1
+    xauth -q -f "$XAUTHORITY" add ":$1" . "$cookie"
+    Xvfb ":$1" -screen 0 1280x1024x24 -nolisten tcp -noreset -auth "$XAUTHORITY" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$1"
+    # Answering with our cookie proves the server is ours and listening.
+    for _ in $(seq 100); do
+        kill -0 "$xvfb_pid" 2>/dev/null || return 1
+        xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+stop_xvfb() {
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=
+    fi
+}
+
+first=$((200 + RANDOM % 700))
+started=
+for n in $(seq "$first" $((first + 49))); do
+    if start_xvfb "$n"; then
+        started=yes
+        break
+    fi
+    stop_xvfb
+done
+[ -n "$started" ] || fail "Xvfb did not start"
+
+# --- the program, with a home of its own, started in an empty folder -------
+export HOME=$work/home
+export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
+export XDG_RUNTIME_DIR=$work/runtime
+export QT_QPA_PLATFORM=xcb
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$work/out"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+cd "$work/out"
+"$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+
+window=$(wait_for "editor window" xdotool search --onlyvisible --name '^RM4/150 Vuda Darad - NoName$' | head -n1)
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# The window is laid out in design units: 1000 wide, 775 high under the menu bar.
+scale=$(awk -v w="$WIDTH" 'BEGIN { print w / 1000 }')
+menu=$(awk -v h="$HEIGHT" -v s="$scale" 'BEGIN { print h - 775 * s }')
+
+# Clicks the centre of a box given in design units of the client area.
+click_at() {
+    local x y
+    x=$(awk -v s="$scale" -v v="$1" 'BEGIN { printf "%d", v * s + 0.5 }')
+    y=$(awk -v s="$scale" -v m="$menu" -v v="$2" 'BEGIN { printf "%d", m + v * s + 0.5 }')
+    xdotool mousemove --window "$window" "$x" "$y" click 1
+}
+click_dot() { # row column
+    click_at $((24 + 48 * ($2 - 1) + 22)) $((24 + 80 * ($1 - 1) + 24))
+}
+
+click_dot 1 1
+click_dot 3 3
+click_dot 7 9
+click_at $((598 + 90)) $((775 - 129 + 56 + 28)) # Write
+
+# File, Save; the name field holds "NoName", replaced by a new name.
+xdotool windowfocus --sync "$window"
+xdotool key --delay 100 alt+f s
+dialog=$(wait_for "save dialog" xdotool search --onlyvisible --name '^Save As$' | head -n1)
+xdotool windowfocus --sync "$dialog"
+xdotool key --delay 50 ctrl+a
+xdotool type --delay 50 glyph
+xdotool key Return
+wait_for "title with the saved name" xdotool search --onlyvisible --name '^RM4/150 Vuda Darad - glyph\.bin$' >/dev/null
+
+# Slot 0: column 1 row 1 ($80), column 3 row 3 ($20), column 9 row 7 and the
+# end-of-character mark ($02 + $01); every other byte stays zero.
+expected=800020000000000003$(printf '00%.0s' $(seq 247))
+actual=$(od -An -v -tx1 "$work/out/glyph.bin" | tr -d ' \n')
+[ "$actual" = "$expected" ] || fail "glyph.bin holds $actual"
+
+# Closing the window with nothing unsaved ends the program without a question.
+"$close_window" "$window"
+for _ in $(seq 200); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$program_pid" 2>/dev/null && fail "the program still runs 20 s after its window was closed"
+status=0
+wait "$program_pid" || status=$?
+program_pid=
+[ "$status" -eq 0 ] || fail "exit status $status"
+echo "PASS"

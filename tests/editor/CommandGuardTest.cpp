@@ -1,0 +1,85 @@
+#include "editor/CommandGuard.h"
+#include "image/ImageFile.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// Records the error dialogs shown and answers them with a preset choice.
+class TErrorRecorder : public TDialogs {
+public:
+    explicit TErrorRecorder(ErrorChoice choice)
+        : choice_(choice)
+    {
+    }
+    bool AskYesNo(const QString&, const QString&) override { throw std::logic_error("unexpected question"); }
+    std::optional<QString> RunOpenDialog() override { throw std::logic_error("unexpected open dialog"); }
+    std::optional<QString> RunSaveDialog(const QString&) override { throw std::logic_error("unexpected save dialog"); }
+    ErrorChoice ShowError(const QString& message) override
+    {
+        shown.push_back(message);
+        return choice_;
+    }
+    void EndProgram(int status) override { endedWith.push_back(status); }
+
+    std::vector<QString> shown;
+    std::vector<int> endedWith;
+
+private:
+    ErrorChoice choice_;
+};
+
+struct FailureCase {
+    const char* label;
+    std::function<void()> fail;
+    const char* shown;
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.label; }
+};
+
+class GuardedFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(GuardedFailure, StopsTheCommandAndShowsOneErrorDialog)
+{
+    for (const auto choice : {TDialogs::ErrorChoice::Ok, TDialogs::ErrorChoice::Abort}) {
+        TErrorRecorder dialogs(choice);
+        bool ranOn = false;
+        const bool completed = RunGuarded(dialogs, [&] {
+            GetParam().fail();
+            ranOn = true;
+        });
+        EXPECT_FALSE(completed);
+        EXPECT_FALSE(ranOn);
+        EXPECT_EQ(dialogs.shown, std::vector<QString>{QString::fromUtf8(GetParam().shown)});
+        const bool aborted = choice == TDialogs::ErrorChoice::Abort;
+        EXPECT_EQ(dialogs.endedWith, aborted ? std::vector<int>{AbortExitStatus} : std::vector<int>{});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, GuardedFailure,
+    testing::Values(
+        FailureCase{"IoErrorGetsFullStop", [] { throw rm4::ImageIoError(rm4::IoMessage::ReadPastEnd); },
+                    "Read past end of file."},
+        FailureCase{"FullStopNotDoubled", [] { throw rm4::ImageIoError("No space left on device."); },
+                    "No space left on device."},
+        FailureCase{"OtherExceptionIsInternal", [] { throw std::out_of_range("slot 28"); },
+                    "Internal error: slot 28."},
+        FailureCase{"NonStandardException", [] { throw 42; }, "Internal error."}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
+
+TEST(Guard, CommandThatSucceedsShowsNothing)
+{
+    TErrorRecorder dialogs(TDialogs::ErrorChoice::Abort);
+    bool ran = false;
+    EXPECT_TRUE(RunGuarded(dialogs, [&] { ran = true; }));
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs.endedWith.empty());
+}
+
+} // namespace

@@ -1,0 +1,401 @@
+// The real dialogs, driven the way a user drives them: the test waits for
+// the modal dialog to appear, types into it and presses keys or buttons.
+#include "editor/CommandGuard.h"
+#include "editor/QtDialogs.h"
+#include "image/ImageFile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// Runs action on the modal widget that a call started right after this
+// object's creation opens; does nothing if no such widget opens before the
+// object goes out of scope.
+class TOnModal {
+public:
+    explicit TOnModal(std::function<void(QWidget*)> action)
+    {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [this, action = std::move(action)] {
+            QWidget* modal = QApplication::activeModalWidget();
+            ran_ = modal != nullptr;
+            if (modal)
+                action(modal);
+        });
+        timer_.start(0);
+    }
+    bool Ran() const { return ran_; }
+
+private:
+    QTimer timer_;
+    bool ran_ = false;
+};
+
+void WriteFile(const QString& path, const QByteArray& bytes = QByteArray(256, '\0'))
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+QLineEdit& NameField(QWidget* dialog)
+{
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!field)
+        throw std::runtime_error("file dialog without a name field");
+    return *field;
+}
+
+// Each test starts in a fresh working folder, where the dialogs open first.
+class DialogTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(work_.isValid());
+        previous_ = QDir::currentPath();
+        QDir::setCurrent(work_.path());
+    }
+    void TearDown() override { QDir::setCurrent(previous_); }
+
+    QString InWork(const QString& name) const { return work_.filePath(name); }
+
+    QTemporaryDir work_;
+    QString previous_;
+};
+
+// --- the save dialog's extension and overwrite rules ----------------------
+
+struct SaveCase {
+    const char* label;
+    std::vector<const char*> existing;   // files in the folder before
+    const char* typed;                   // nullptr: accept the preset name
+    std::optional<bool> overwriteAnswer; // the answer when asked
+    const char* askedAbout;              // file name in the question, or nullptr
+    const char* result;                  // chosen file name, or nullptr
+    friend void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.label; }
+};
+
+class SaveDialogRules : public DialogTest, public testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveDialogRules, ExtensionAndOverwrite)
+{
+    const SaveCase& c = GetParam();
+    for (const char* name : c.existing)
+        WriteFile(InWork(QString::fromUtf8(name)));
+
+    TQtDialogs dialogs;
+    QString asked;
+    bool backInDialogAfterNo = false;
+    TOnModal drive([&](QWidget* dialog) {
+        QLineEdit& field = NameField(dialog);
+        if (c.typed)
+            field.setText(QString::fromUtf8(c.typed));
+        TOnModal answer([&](QWidget* box) {
+            auto* question = qobject_cast<QMessageBox*>(box);
+            if (!question)
+                return;
+            asked = question->text();
+            question->button(c.overwriteAnswer.value_or(false) ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        QTest::keyClick(&field, Qt::Key_Return);
+        if (dialog->isVisible()) {
+            backInDialogAfterNo = true;
+            qobject_cast<QDialog*>(dialog)->reject();
+        }
+    });
+    const std::optional<QString> chosen = dialogs.RunSaveDialog(QStringLiteral("NoName"));
+
+    ASSERT_TRUE(drive.Ran());
+    if (c.askedAbout) {
+        EXPECT_TRUE(asked.startsWith(QString::fromUtf8(c.askedAbout) + QStringLiteral(" already exists")))
+            << asked.toStdString();
+    } else {
+        EXPECT_TRUE(asked.isEmpty()) << asked.toStdString();
+    }
+    if (c.result) {
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(*chosen, InWork(QString::fromUtf8(c.result)));
+    } else {
+        EXPECT_FALSE(chosen.has_value());
+        EXPECT_TRUE(backInDialogAfterNo) << "No to the overwrite question leaves the dialog open";
+    }
+    // The dialog only chooses; it never writes.
+    for (const char* name : c.existing)
+        EXPECT_EQ(QFileInfo(InWork(QString::fromUtf8(name))).size(), 256);
+    EXPECT_EQ(QDir(work_.path()).entryList(QDir::Files).size(), static_cast<qsizetype>(c.existing.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveDialogRules,
+    testing::Values(
+        SaveCase{"PresetNameGetsBin", {}, nullptr, {}, nullptr, "NoName.bin"},
+        SaveCase{"NewNameGetsBin", {}, "font", {}, nullptr, "font.bin"},
+        SaveCase{"OtherExtensionKept", {}, "my.font", {}, nullptr, "my.font"},
+        SaveCase{"TrailingDotCountsAsExtension", {}, "font.", {}, nullptr, "font."},
+        SaveCase{"ExistingBareNameKeptAndAsked", {"font"}, "font", true, "font", "font"},
+        SaveCase{"FinalNameExistsAskedYes", {"font.bin"}, "font", true, "font.bin", "font.bin"},
+        SaveCase{"FinalNameExistsAskedNo", {"font.bin"}, "font", false, "font.bin", nullptr},
+        SaveCase{"FullNameExistsAskedYes", {"font.bin"}, "font.bin", true, "font.bin", "font.bin"},
+        SaveCase{"BareNameFreeButBinTaken", {"other"}, "font", {}, nullptr, "font.bin"}),
+    [](const testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.label); });
+
+// --- both file dialogs: settings, filters, remembered folder and filter ---
+
+struct FileDialogKind {
+    const char* label;
+    QStringList filters;
+    std::function<std::optional<QString>(TQtDialogs&)> run;
+    friend void PrintTo(const FileDialogKind& c, std::ostream* os) { *os << c.label; }
+};
+
+class FileDialogs : public DialogTest, public testing::WithParamInterface<FileDialogKind> {};
+
+// The names the dialog lists in its folder, once they settle on the expected
+// ones (the folder is read in the background), or as they are after a while.
+QStringList ListedNames(QFileDialog& dialog, const QStringList& expected)
+{
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!model)
+        return {};
+    QStringList names;
+    (void)QTest::qWaitFor([&] {
+        const QModelIndex folder = model->index(dialog.directory().absolutePath());
+        names.clear();
+        for (int row = 0; row < model->rowCount(folder); ++row)
+            names << model->index(row, 0, folder).data().toString();
+        names.sort();
+        return names == expected;
+    }, 5000);
+    return names;
+}
+
+TEST_P(FileDialogs, FiltersListWhatTheyPromise)
+{
+    const FileDialogKind& kind = GetParam();
+    for (const char* name : {"font.bin", "README", "notes.txt"})
+        WriteFile(InWork(QString::fromUtf8(name)));
+
+    const QStringList onlyBin{QStringLiteral("font.bin")};
+    const QStringList all{QStringLiteral("README"), QStringLiteral("font.bin"), QStringLiteral("notes.txt")};
+    TQtDialogs dialogs;
+    QStringList byFirstFilter, byAllFilter;
+    TOnModal drive([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        EXPECT_EQ(dialog->viewMode(), QFileDialog::Detail);
+        EXPECT_TRUE(dialog->isSizeGripEnabled());
+        EXPECT_EQ(dialog->nameFilters(), kind.filters);
+        EXPECT_EQ(dialog->selectedNameFilter(), kind.filters.first());
+        EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(work_.path()).canonicalPath());
+        byFirstFilter = ListedNames(*dialog, onlyBin);
+        dialog->selectNameFilter(kind.filters.last());
+        byAllFilter = ListedNames(*dialog, all);
+        dialog->reject();
+    });
+    EXPECT_FALSE(kind.run(dialogs).has_value());
+    ASSERT_TRUE(drive.Ran());
+    EXPECT_EQ(byFirstFilter, onlyBin);
+    EXPECT_EQ(byAllFilter, all) << "the all-files filter lists names without a dot too";
+}
+
+TEST_P(FileDialogs, ReopensInTheLastChosenFolderWithTheLastFilter)
+{
+    const FileDialogKind& kind = GetParam();
+    QTemporaryDir other, elsewhere;
+    const QString chosenPath = other.filePath(QStringLiteral("chosen.bin"));
+    WriteFile(chosenPath);
+
+    TQtDialogs dialogs;
+    // First run: another filter, then a file in another folder.
+    {
+        TOnModal drive([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            dialog->selectNameFilter(kind.filters.last());
+            QLineEdit& field = NameField(dialog);
+            field.setText(chosenPath);
+            TOnModal answer([](QWidget* box) {
+                if (auto* question = qobject_cast<QMessageBox*>(box))
+                    question->button(QMessageBox::Yes)->click();
+            });
+            QTest::keyClick(&field, Qt::Key_Return);
+        });
+        EXPECT_EQ(kind.run(dialogs), std::optional<QString>(chosenPath));
+    }
+    // Later runs start there, even after a run that moved elsewhere and was
+    // cancelled.
+    for (int run = 0; run < 2; ++run) {
+        QString startFolder, startFilter;
+        TOnModal drive([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            startFolder = dialog->directory().absolutePath();
+            startFilter = dialog->selectedNameFilter();
+            dialog->setDirectory(elsewhere.path());
+            dialog->reject();
+        });
+        EXPECT_FALSE(kind.run(dialogs).has_value());
+        EXPECT_EQ(startFolder, other.path()) << "run " << run;
+        EXPECT_EQ(startFilter, kind.filters.last()) << "run " << run;
+    }
+    // A remembered folder that has gone: back to the working directory.
+    ASSERT_TRUE(other.remove());
+    QString startFolder;
+    TOnModal drive([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        startFolder = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    EXPECT_FALSE(kind.run(dialogs).has_value());
+    EXPECT_EQ(QDir(startFolder).canonicalPath(), QDir(work_.path()).canonicalPath());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FileDialogs,
+    testing::Values(
+        FileDialogKind{"Open",
+                       {QStringLiteral("Binary files (*.bin)"), QStringLiteral("All files (*)")},
+                       [](TQtDialogs& d) { return d.RunOpenDialog(); }},
+        FileDialogKind{"Save",
+                       {QStringLiteral("File BIN (*.bin)"), QStringLiteral("Tutti i file (*)")},
+                       [](TQtDialogs& d) { return d.RunSaveDialog(QStringLiteral("NoName")); }}),
+    [](const testing::TestParamInfo<FileDialogKind>& info) { return std::string(info.param.label); });
+
+TEST_F(DialogTest, OpenDialogReturnsTheChosenFile)
+{
+    WriteFile(InWork(QStringLiteral("font.bin")));
+    TQtDialogs dialogs;
+    TOnModal drive([](QWidget* dialog) {
+        QLineEdit& field = NameField(dialog);
+        field.setText(QStringLiteral("font.bin"));
+        QTest::keyClick(&field, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialogs.RunOpenDialog(), std::optional<QString>(InWork(QStringLiteral("font.bin"))));
+}
+
+// --- the message boxes ------------------------------------------------------
+
+// How the user leaves a box.
+enum class Leave { Escape, Enter, CloseWindow, ClickNo, ClickAbort };
+
+void LeaveBox(QMessageBox& box, Leave how)
+{
+    switch (how) {
+    case Leave::Escape: QTest::keyClick(&box, Qt::Key_Escape); break;
+    case Leave::Enter: QTest::keyClick(&box, Qt::Key_Return); break;
+    case Leave::CloseWindow: box.close(); break;
+    case Leave::ClickNo: box.button(QMessageBox::No)->click(); break;
+    case Leave::ClickAbort: box.button(QMessageBox::Abort)->click(); break;
+    }
+    if (box.isVisible())
+        box.done(QMessageBox::Cancel); // never leave a test hanging
+}
+
+struct BoxSeen {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    bool closedBy = false;
+};
+
+BoxSeen Observe(QWidget* modal, Leave how)
+{
+    BoxSeen seen;
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (!box)
+        return seen;
+    seen.title = box->windowTitle();
+    seen.text = box->text();
+    seen.icon = box->icon();
+    seen.buttons = box->standardButtons();
+    LeaveBox(*box, how);
+    seen.closedBy = !box->isVisible();
+    return seen;
+}
+
+struct QuestionCase {
+    const char* label;
+    Leave how;
+    bool yes;
+    friend void PrintTo(const QuestionCase& c, std::ostream* os) { *os << c.label; }
+};
+
+class YesNoBox : public testing::TestWithParam<QuestionCase> {};
+
+TEST_P(YesNoBox, ShowsTheQuestionAndAnswers)
+{
+    TQtDialogs dialogs;
+    BoxSeen seen;
+    TOnModal drive([&](QWidget* modal) { seen = Observe(modal, GetParam().how); });
+    const bool yes = dialogs.AskYesNo(QStringLiteral("Confirmation"),
+                                      QStringLiteral("Font buffer modified but not saved. Save?"));
+    EXPECT_EQ(yes, GetParam().yes);
+    EXPECT_EQ(seen.title, QStringLiteral("Confirmation"));
+    EXPECT_EQ(seen.text, QStringLiteral("Font buffer modified but not saved. Save?"));
+    EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_TRUE(seen.closedBy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, YesNoBox,
+                         testing::Values(QuestionCase{"EnterIsYes", Leave::Enter, true},
+                                         QuestionCase{"EscapeIsNo", Leave::Escape, false},
+                                         QuestionCase{"ClosingIsNo", Leave::CloseWindow, false},
+                                         QuestionCase{"ClickNo", Leave::ClickNo, false}),
+                         [](const testing::TestParamInfo<QuestionCase>& info) { return std::string(info.param.label); });
+
+// The error box through the boundary every command passes: the message with
+// its full stop, and only the Abort button ends the program.
+class ObservedQtDialogs : public TQtDialogs {
+public:
+    void EndProgram(int status) override { endedWith.push_back(status); }
+    std::vector<int> endedWith;
+};
+
+struct ErrorCase {
+    const char* label;
+    Leave how;
+    bool ends;
+    friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.label; }
+};
+
+class ErrorBox : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ErrorBox, ShowsTheFailureAndEndsOnlyOnAbort)
+{
+    ObservedQtDialogs dialogs;
+    BoxSeen seen;
+    TOnModal drive([&](QWidget* modal) { seen = Observe(modal, GetParam().how); });
+    const bool completed = RunGuarded(dialogs, [] { throw rm4::ImageIoError(rm4::IoMessage::AccessDenied, 13); });
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(seen.text, QStringLiteral("Access denied."));
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.buttons, QMessageBox::Ok | QMessageBox::Abort);
+    EXPECT_TRUE(seen.closedBy);
+    EXPECT_EQ(dialogs.endedWith, GetParam().ends ? std::vector<int>{AbortExitStatus} : std::vector<int>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, ErrorBox,
+                         testing::Values(ErrorCase{"EnterIsOk", Leave::Enter, false},
+                                         ErrorCase{"EscapeIsOk", Leave::Escape, false},
+                                         ErrorCase{"ClosingIsOk", Leave::CloseWindow, false},
+                                         ErrorCase{"AbortEnds", Leave::ClickAbort, true}),
+                         [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.label); });
+
+} // namespace

@@ -1,0 +1,130 @@
+// The built rm4font, run as a user runs it: exit codes, what goes to
+// stdout and the one-line messages on stderr. Runs without a display.
+#include "Fixtures.h"
+#include "TempDir.h"
+
+#include "tool/GlyphText.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/wait.h>
+
+namespace rm4 {
+namespace {
+
+struct Outcome {
+    int exit;
+    std::string out;
+    std::string err;
+};
+
+class Rm4Font : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        TBuf flawed = test::CleanImage();
+        flawed[45] = flawed[46] = 0x40;
+        dir.writeBytes("clean.bin", test::CleanImage());
+        dir.writeBytes("flawed.bin", flawed);
+        dir.write("short.bin", "too short");
+        dir.write("bad.hex", ":0100000055AB\n:00000001FF\n");
+        std::filesystem::create_directory(dir.file("folder"));
+    }
+
+    // Runs in the test folder with no display and no Qt platform chosen.
+    Outcome run(const std::string& arguments)
+    {
+        const std::string command = "cd '" + dir.file("") + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                                    RM4FONT_PATH + " " + arguments + " >stdout.txt 2>stderr.txt";
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, dir.read("stdout.txt"), dir.read("stderr.txt")};
+    }
+
+    test::TempDir dir;
+};
+
+struct Call {
+    const char* arguments;
+    int exit;
+    const char* out; // contained in stdout
+    const char* err; // stderr exactly; nullptr: one line starting "rm4font: "
+};
+
+TEST_F(Rm4Font, ExitCodesAndMessages)
+{
+    const Call calls[] = {
+        {"--version", 0, "rm4font " RM4_VERSION "\n", ""},
+        {"check clean.bin", 0, "clean.bin: ok\n", ""},
+        {"check clean.bin flawed.bin", 1, "flawed.bin: slot 5 ($2D, 00.101, it H ;, us H #): adjacent dots in row 2, columns 1 and 2\n", ""},
+        {"check missing.bin", 2, "", "rm4font: missing.bin: File not found\n"},
+        {"check clean.bin short.bin", 2, "clean.bin: ok\n", "rm4font: short.bin: Read past end of file\n"},
+        {"dump folder", 2, "", "rm4font: folder: Access denied\n"},
+        {"dump clean.bin", 0, "00: 00 00 00 00 00 00 00 00 \n08: 01 00 00 00 00 00 00 00 \n", ""},
+        {"show clean.bin --offset '$2D' --ascii", 0, "slot 5  $2D  00.101  it H ;  us H #\n", ""},
+        {"convert bad.hex out.bin", 2, "", "rm4font: bad.hex: line 1: checksum is $AB, should be $AA\n"},
+        {"convert clean.bin out.hex --pad 2K", 0, "clean.bin (bin) -> out.hex (ihex), 2048 bytes padded with $FF\n", ""},
+        {"convert clean.bin folder", 2, "", "rm4font: folder: Access denied\n"},
+        {"diff clean.bin clean.bin", 0, "", ""},
+        {"diff clean.bin flawed.bin", 1, "1 of 28 slots differs\n", ""},
+        {"sum clean.bin", 0, "clean.bin: sum 001C  crc32 ", ""},
+        {"preview clean.bin --text 'A#'", 2, "", "rm4font: cannot send '#' (character 2): the Italian code has no such character\n"},
+        {"preview clean.bin --text '$' --variant us", 0, "   3  10.010  18  $\n", ""},
+        {"render clean.bin -o sheet.png", 0, "sheet.png: 1704 x 1652 pixels\n", ""},
+        {"render clean.bin -o folder/none/sheet.png", 2, "", "rm4font: folder/none/sheet.png: File not found\n"},
+        // Usage errors.
+        {"", 2, "", nullptr},
+        {"frobnicate", 2, "", nullptr},
+        {"check", 2, "", nullptr},
+        {"show clean.bin --slot 28", 2, "", nullptr},
+        {"show clean.bin --offset '$2E'", 2, "", nullptr},
+        {"show clean.bin --slot 1 --offset '$09'", 2, "", nullptr},
+        {"convert clean.bin out.bin --pad 100", 2, "", nullptr},
+        {"convert clean.bin out.bin --fill 256", 2, "", nullptr},
+        {"convert clean.bin out.bin --to elf", 2, "", nullptr},
+        {"render clean.bin", 2, "", nullptr},
+        {"render clean.bin -o x.png --scale 0", 2, "", nullptr},
+        {"preview clean.bin --text A --variant fr", 2, "", nullptr},
+    };
+    for (const Call& call : calls) {
+        const Outcome outcome = run(call.arguments);
+        EXPECT_EQ(outcome.exit, call.exit) << call.arguments << "\n" << outcome.err;
+        EXPECT_NE(outcome.out.find(call.out), std::string::npos) << call.arguments << "\n" << outcome.out;
+        if (call.err != nullptr) {
+            EXPECT_EQ(outcome.err, call.err) << call.arguments;
+        } else {
+            EXPECT_EQ(outcome.err.rfind("rm4font: ", 0), 0u) << call.arguments << "\n" << outcome.err;
+            EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << call.arguments << "\n" << outcome.err;
+        }
+    }
+}
+
+TEST_F(Rm4Font, EverySubcommandHasHelp)
+{
+    for (const char* command : {"check", "show", "dump", "render", "preview", "convert", "diff", "sum"}) {
+        const Outcome outcome = run(std::string(command) + " --help");
+        EXPECT_EQ(outcome.exit, 0) << command;
+        EXPECT_NE(outcome.out.find(std::string("rm4font ") + command), std::string::npos) << outcome.out;
+        EXPECT_EQ(outcome.err, "") << command;
+    }
+    const Outcome top = run("--help");
+    for (const char* command : {"check", "show", "dump", "render", "preview", "convert", "diff", "sum"})
+        EXPECT_NE(top.out.find(command), std::string::npos) << command;
+}
+
+TEST_F(Rm4Font, WritesFilesThatReadBack)
+{
+    ASSERT_EQ(run("convert flawed.bin flawed.txt").exit, 0);
+    ASSERT_EQ(run("convert flawed.txt --from text back.s19 --s5").exit, 0);
+    ASSERT_EQ(run("convert back.s19 back.bin").exit, 0);
+    EXPECT_EQ(dir.read("back.bin"), dir.read("flawed.bin"));
+    EXPECT_NE(dir.read("back.s19").find("\nS5030010EC\n"), std::string::npos);
+
+    ASSERT_EQ(run("preview clean.bin --text 'A1' -o page.png").exit, 0);
+    EXPECT_FALSE(QImage(QString::fromStdString(dir.file("page.png")), "PNG").isNull());
+}
+
+} // namespace
+} // namespace rm4

@@ -1,0 +1,221 @@
+// Option values, convert and sum.
+#include "tool/Checksums.h"
+#include "tool/Commands.h"
+#include "tool/GlyphText.h"
+#include "tool/HexRecords.h"
+#include "tool/ToolErrors.h"
+
+#include "Fixtures.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <sys/stat.h>
+
+namespace rm4 {
+namespace {
+
+TEST(OptionValues, AcceptDecimalHexAndKilobytes)
+{
+    EXPECT_EQ(ParseSize("2048"), 2048u);
+    EXPECT_EQ(ParseSize("2K"), 2048u);
+    EXPECT_EQ(ParseSize("64k"), 65536u);
+    EXPECT_EQ(ParseSize("$800"), 2048u);
+    EXPECT_EQ(ParseSize("0x800"), 2048u);
+    for (const char* bad : {"", "K", "2KB", "-1", "0x", "$", "12a", "99999999999999999999"})
+        EXPECT_EQ(ParseSize(bad), std::nullopt) << bad;
+
+    EXPECT_EQ(ParseByte("255"), 0xFF);
+    EXPECT_EQ(ParseByte("$ff"), 0xFF);
+    EXPECT_EQ(ParseByte("0x00"), 0x00);
+    for (const char* bad : {"256", "$100", "FF", "", "-1"})
+        EXPECT_EQ(ParseByte(bad), std::nullopt) << bad;
+
+    EXPECT_EQ(ParseSlotOffset("$2D"), 45);
+    EXPECT_EQ(ParseSlotOffset("0xF3"), 243);
+    EXPECT_EQ(ParseSlotOffset("0"), 0);
+    for (const char* bad : {"$2E", "$FC", "252", "$100", "x"})
+        EXPECT_EQ(ParseSlotOffset(bad), std::nullopt) << bad;
+}
+
+TEST(OptionValues, GuessFormatsFromTheFileEnding)
+{
+    const std::pair<const char*, FileFormat> cases[] = {
+        {"font.bin", FileFormat::Bin},      {"font.hex", FileFormat::IntelHex}, {"FONT.IHX", FileFormat::IntelHex},
+        {"a/b.s19", FileFormat::SRecord},   {"b.srec", FileFormat::SRecord},    {"b.mot", FileFormat::SRecord},
+        {"font.txt", FileFormat::Text},     {"dump.rom", FileFormat::Bin},      {"noending", FileFormat::Bin},
+        {"dir.hex/font", FileFormat::Bin},  {".hex", FileFormat::Bin},
+    };
+    for (const auto& [path, format] : cases)
+        EXPECT_EQ(GuessFormat(path), format) << path;
+}
+
+class Convert : public testing::Test {
+protected:
+    int run(ConvertOptions options)
+    {
+        out.str({});
+        err.str({});
+        return RunConvert(options, out, err);
+    }
+    test::TempDir dir;
+    std::ostringstream out;
+    std::ostringstream err;
+    TBuf image = test::RandomImage(11);
+};
+
+TEST_F(Convert, EveryFormatToEveryOtherKeepsEveryByte)
+{
+    const std::string source = dir.writeBytes("source.bin", image);
+    const char* names[] = {"a.bin", "a.hex", "a.s19", "a.txt"};
+    for (const char* from : names) {
+        ASSERT_EQ(run({source, dir.file(from)}), ExitOk);
+        for (const char* to : names) {
+            const std::string target = dir.file(std::string("back-") + from + "-" + to);
+            ASSERT_EQ(run({dir.file(from), target, std::nullopt, GuessFormat(to)}), ExitOk) << from << " " << to;
+            EXPECT_EQ(LoadChipNamed(target, GuessFormat(to), 256, 0).bytes, std::vector<std::uint8_t>(image.begin(), image.end()))
+                << from << " -> " << to;
+        }
+    }
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(Convert, PadsToTheChipSizeWithTheFillByte)
+{
+    ConvertOptions options{dir.writeBytes("font.bin", image), dir.file("chip.bin")};
+    options.pad = 2048;
+    ASSERT_EQ(run(options), ExitOk);
+    const std::vector<std::uint8_t> chip = dir.readBytes("chip.bin");
+    ASSERT_EQ(chip.size(), 2048u);
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), chip.begin()));
+    EXPECT_TRUE(std::all_of(chip.begin() + 256, chip.end(), [](std::uint8_t b) { return b == 0xFF; }));
+    EXPECT_EQ(out.str(), options.in + " (bin) -> " + options.out + " (bin), 2048 bytes padded with $FF\n");
+
+    // The padded chip as Intel HEX with another fill; the chip file back again.
+    options = {options.out, dir.file("chip.hex")};
+    options.pad = 4096;
+    options.fill = 0x00;
+    ASSERT_EQ(run(options), ExitOk);
+    const ChipData hex = ReadIntelHex(dir.read("chip.hex"), 4096, 0x55);
+    EXPECT_EQ(hex.unset, 0u);
+    EXPECT_EQ(hex.bytes[2047], 0xFF);
+    EXPECT_EQ(hex.bytes[2048], 0x00);
+}
+
+TEST_F(Convert, RefusesRecordsBeyondTheImageUnlessPadded)
+{
+    const std::vector<std::uint8_t> chip(2048, 0x42);
+    const std::string hex = dir.write("chip.hex", WriteIntelHex(chip));
+    try {
+        run({hex, dir.file("font.bin")});
+        FAIL() << "took data beyond the image";
+    } catch (const FileError& error) {
+        // Record 17 is the first past byte 255.
+        EXPECT_STREQ(error.what(), (hex + ": line 17: data at $0100 lies beyond the 256 bytes of the image").c_str());
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("font.bin")));
+
+    ConvertOptions padded{hex, dir.file("chip.bin")};
+    padded.pad = 2048;
+    EXPECT_EQ(run(padded), ExitOk);
+    EXPECT_EQ(dir.readBytes("chip.bin"), chip);
+}
+
+TEST_F(Convert, NotesBytesARecordFileLeavesOut)
+{
+    ConvertOptions options{dir.write("part.hex", ":040010001122334442\n:00000001FF\n"), dir.file("font.bin")};
+    options.fill = 0x00;
+    ASSERT_EQ(run(options), ExitOk);
+    EXPECT_EQ(err.str(), "rm4font: note: " + options.in + " gives 4 of the 256 bytes of the image; the others are $00\n");
+    EXPECT_EQ(dir.readBytes("font.bin")[0x10], 0x11);
+}
+
+TEST_F(Convert, AFailedConversionLeavesTheOldFileAlone)
+{
+    const std::string old = dir.write("font.bin", "old contents");
+    const std::string broken = dir.write("broken.hex", ":0100000055AB\n:00000001FF\n");
+    EXPECT_THROW(run({broken, old}), FileError);
+    EXPECT_EQ(dir.read("font.bin"), "old contents");
+
+    // Glyph text holds the image alone: no padding.
+    ConvertOptions toText{dir.writeBytes("ok.bin", image), old};
+    toText.to = FileFormat::Text;
+    toText.pad = 2048;
+    EXPECT_THROW(run(toText), FormatError);
+    EXPECT_EQ(dir.read("font.bin"), "old contents");
+
+    // An unwritable target is named with the core's message.
+    const std::string locked = dir.writeBytes("locked.bin", image);
+    ::chmod(locked.c_str(), 0444);
+    if (::geteuid() != 0) {
+        try {
+            run({dir.file("ok.bin"), locked});
+            FAIL() << "wrote a read-only file";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.what(), locked + ": Access denied");
+        }
+    }
+}
+
+TEST_F(Convert, RawBinaryIsReadAsTheEditorReadsIt)
+{
+    // Longer than the image: the first 256 bytes, as the editor loads it.
+    std::vector<std::uint8_t> dump(image.begin(), image.end());
+    dump.resize(1024, 0x99);
+    ASSERT_EQ(run({dir.writeBytes("dump.bin", dump), dir.file("font.bin")}), ExitOk);
+    EXPECT_EQ(dir.readBytes("font.bin"), std::vector<std::uint8_t>(image.begin(), image.end()));
+
+    // Larger than the chip it is padded for: refused, nothing dropped.
+    ConvertOptions options{dir.file("dump.bin"), dir.file("chip.bin")};
+    options.pad = 512;
+    try {
+        run(options);
+        FAIL();
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.what(), options.in + ": File too large");
+    }
+    // Shorter than the image: the core's message.
+    try {
+        run({dir.write("short.bin", "abc"), dir.file("x.bin")});
+        FAIL();
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.what(), dir.file("short.bin") + ": Read past end of file");
+    }
+}
+
+TEST(Checksums, MatchTheUsualCheckValues)
+{
+    const std::string check = "123456789";
+    const std::vector<std::uint8_t> bytes(check.begin(), check.end());
+    EXPECT_EQ(Crc32(bytes), 0xCBF43926u);
+    EXPECT_EQ(ByteSum(bytes), 0x01DDu);
+    EXPECT_EQ(Crc32({}), 0u);
+    EXPECT_EQ(ByteSum(std::vector<std::uint8_t>(300, 0xFF)), (300 * 255) & 0xFFFF);
+}
+
+TEST(SumCommand, SumsTheImageAndThePaddedChip)
+{
+    test::TempDir dir;
+    TBuf counting{};
+    for (std::size_t i = 0; i < counting.size(); ++i)
+        counting[i] = static_cast<std::uint8_t>(i);
+    const std::string file = dir.writeBytes("count.bin", counting);
+    std::ostringstream out;
+    SumOptions options{file};
+    EXPECT_EQ(RunSum(options, out), ExitOk);
+    // CRC-32 of the bytes 0 to 255 is 29058C73.
+    EXPECT_EQ(out.str(), file + ": sum 7F80  crc32 29058C73  (256 bytes)\n");
+
+    out.str({});
+    options.pad = 512;
+    RunSum(options, out);
+    std::vector<std::uint8_t> chip(counting.begin(), counting.end());
+    chip.resize(512, 0xFF);
+    char expected[128];
+    std::snprintf(expected, sizeof expected, ": sum 7E80  crc32 %08X  (512 bytes, chip padded with $FF)\n", Crc32(chip));
+    EXPECT_EQ(out.str(), file + ": sum 7F80  crc32 29058C73  (256 bytes)\n" + file + expected);
+}
+
+} // namespace
+} // namespace rm4

@@ -1,0 +1,115 @@
+#include "tool/GlyphText.h"
+#include "tool/ToolErrors.h"
+
+#include "Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace rm4 {
+namespace {
+
+TEST(GlyphText, GivesBackEveryByteOfAnyImage)
+{
+    std::vector<TBuf> images{TBuf{}, test::CleanImage()};
+    TBuf full;
+    full.fill(0xFF);
+    images.push_back(full);
+    for (unsigned seed = 1; seed <= 20; ++seed)
+        images.push_back(test::RandomImage(seed));
+    for (const TBuf& image : images)
+        EXPECT_EQ(ReadGlyphText(WriteGlyphText(image)), image);
+}
+
+TEST(GlyphText, DrawsEachBitWithItsOwnSymbol)
+{
+    TBuf image{};
+    // Slot 1: top-left dot, a stray bit 0 in column 3, row 7 of column 9, the mark.
+    const std::array<std::uint8_t, 9> slot{0x80, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03};
+    std::copy(slot.begin(), slot.end(), image.begin() + 9);
+    image[252] = 0xAB;
+    const std::string text = WriteGlyphText(image);
+    EXPECT_NE(text.find("slot $09  00.001  it T 5  us T 5\n"
+                        "    #........\n"
+                        "    .........\n"
+                        "    .........\n"
+                        "    .........\n"
+                        "    .........\n"
+                        "    .........\n"
+                        "    ........#\n"
+                        "    --!-----M\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("slot $00  [00.000] --> 11.100  it U 7  us U 7\n"), std::string::npos);
+    EXPECT_NE(text.find("\ntail $FC: AB 00 00 00\n"), std::string::npos);
+}
+
+TEST(GlyphText, TakesSlotsInAnyOrderWithCommentsAndLooseBlanks)
+{
+    const TBuf image = test::RandomImage(7);
+    const std::string text = WriteGlyphText(image);
+    // Move the tail line to the front and indent it; add a comment between blocks.
+    const std::size_t tail = text.find("tail");
+    const std::string reordered = "# moved\n\t" + text.substr(tail) + "\n# more\n" + text.substr(0, tail);
+    EXPECT_EQ(ReadGlyphText(reordered), image);
+}
+
+struct BadText {
+    const char* name;
+    std::string (*make)(std::string text);
+    int line; // 0: the line after the last; -1: the last line
+    const char* message;
+};
+
+void PrintTo(const BadText& text, std::ostream* os) { *os << text.name; }
+
+std::string Replace(std::string text, const std::string& from, const std::string& to)
+{
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+class GlyphTextFaults : public testing::TestWithParam<BadText> {};
+
+TEST_P(GlyphTextFaults, NamesTheLineAtFault)
+{
+    const BadText& fault = GetParam();
+    // Slot $00 starts on line 5 of the written text, its rows on lines 6 to 13.
+    const std::string text = fault.make(WriteGlyphText(test::CleanImage()));
+    try {
+        ReadGlyphText(text);
+        FAIL() << "accepted";
+    } catch (const FormatError& error) {
+        const int line = fault.line > 0 ? fault.line : LineCount(text) + 1 + fault.line;
+        EXPECT_EQ(error.line(), line) << error.what();
+        EXPECT_NE(std::string(error.what()).find(fault.message), std::string::npos) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, GlyphTextFaults,
+    testing::Values(
+        BadText{"StrayWords", [](std::string t) { return Replace(t, "slot $00", "glyph $00"); }, 5, "expected a 'slot $XX'"},
+        BadText{"NotASlotStart", [](std::string t) { return Replace(t, "slot $00", "slot $0A"); }, 5, "not the start of a slot"},
+        BadText{"NoOffset", [](std::string t) { return Replace(t, "slot $00", "slot 0"); }, 5, "'slot $XX'"},
+        BadText{"SlotTwice", [](std::string t) { return Replace(t, "slot $09", "slot $00"); }, 15, "slot $00 given twice"},
+        BadText{"ShortRow", [](std::string t) { return Replace(t, "    .........\n", "    ........\n"); }, 6, "must have 9 dots"},
+        BadText{"UnknownSymbol", [](std::string t) { return Replace(t, "    .........\n", "    ....o....\n"); }, 6,
+                "'o' cannot stand in row 1, column 5"},
+        BadText{"InkInTheMarkRow", [](std::string t) { return Replace(t, "    --------M\n", "    --#-----M\n"); }, 13,
+                "'#' cannot stand in row 8, column 3"},
+        BadText{"MarkInsideTheGlyph", [](std::string t) { return Replace(t, "    .........\n", "    ........M\n"); }, 6,
+                "'M' cannot stand in row 1, column 9"},
+        BadText{"MissingSlot", [](std::string t) { return t.substr(0, t.find("slot $09")); }, 0, "slot $09 is missing"},
+        BadText{"CutInsideABlock", [](std::string t) { return t.substr(0, t.find("    --------M")); }, 0, "ends after 7 of 8 rows"},
+        BadText{"NoTail", [](std::string t) { return t.substr(0, t.find("tail")); }, 0, "tail line is missing"},
+        BadText{"BadTailByte", [](std::string t) { return Replace(t, "00 00 00 00", "00 0G 00 00"); }, -1,
+                "'0G' is not a byte"},
+        BadText{"ShortTail", [](std::string t) { return Replace(t, "00 00 00 00", "00 00 00"); }, -1, "4 bytes"}),
+    [](const testing::TestParamInfo<BadText>& info) { return info.param.name; });
+
+} // namespace
+} // namespace rm4

@@ -1,0 +1,92 @@
+// PNG drawing: written with the safe save, read back as a reader would.
+#include "cli/Render.h"
+
+#include "image/DotColours.h"
+#include "image/ImageFile.h"
+
+#include "Fixtures.h"
+#include "TempDir.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace rm4 {
+namespace {
+
+QRgb Rgb(std::uint32_t rgb) { return qRgb(static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xFF), static_cast<int>(rgb & 0xFF)); }
+
+struct DotCase {
+    int slot;
+    int row;
+    int column;
+    std::uint32_t rgb;
+};
+
+TEST(RenderSheet, HasTheExpectedSizeAndDotColours)
+{
+    TBuf image = test::CleanImage();
+    image[9] = 0x80;             // slot 1: dot on at row 1, column 1
+    image[18] = image[19] = 0x40; // slot 2: a pair in row 2
+    image[27] = 0x01;            // slot 3: a stray bit, still drawn disabled
+    image[4 * 9 + 8] = 0x00;     // slot 4: no mark
+
+    const DotCase cases[] = {
+        {1, 1, 1, DotOnRgb},       {1, 1, 2, DotOffRgb},      {1, 8, 9, DotMarkRgb},     {2, 2, 1, DotErrorRgb},
+        {2, 2, 2, DotErrorRgb},    {2, 2, 3, DotOffRgb},      {3, 8, 1, DotDisabledRgb}, {3, 8, 8, DotDisabledRgb},
+        {4, 8, 9, DotOffRgb},      {27, 7, 9, DotOffRgb},     {27, 8, 9, DotMarkRgb},
+    };
+
+    test::TempDir dir;
+    for (const auto& [scale, width, height] : {std::tuple{1, 852, 826}, std::tuple{3, 2556, 2478}}) {
+        const std::string path = dir.file("sheet.png");
+        SavePng(RenderSheet(image, "font.bin", scale), path);
+        const QImage png(QString::fromStdString(path), "PNG");
+        ASSERT_FALSE(png.isNull());
+        EXPECT_EQ(png.size(), QSize(width, height));
+        EXPECT_EQ(SheetSize(scale), png.size());
+        for (const DotCase& dot : cases) {
+            EXPECT_EQ(png.pixel(SheetDotCentre(dot.slot, dot.row, dot.column, scale)), Rgb(dot.rgb))
+                << "scale " << scale << " slot " << dot.slot << " row " << dot.row << " column " << dot.column;
+        }
+        // Between two dots of a row lies white paper, outlines aside.
+        const QPoint between = (SheetDotCentre(1, 1, 1, scale) + SheetDotCentre(1, 2, 1, scale)) / 2;
+        EXPECT_EQ(png.pixel(between), qRgb(255, 255, 255));
+    }
+}
+
+TEST(RenderPrinted, InksTheDotsOfEachPrintedGlyph)
+{
+    TBuf letters{};
+    TBuf figures{};
+    letters[24 * 9] = 0xFE;   // A: column 1, rows 1 to 7
+    figures[25 * 9 + 4] = 0x10; // 2 (code 25): row 4 of column 5
+    letters[25 * 9 + 4] = 0x08; // W in the letters image: row 5, never drawn here
+    const Transmission sent = EncodeText("A\n 2", Variant::Italian);
+    const QImage page = RenderPrinted(sent, letters, figures, 1);
+    // Two lines; the longer holds two characters of 12 columns less the last gap.
+    EXPECT_EQ(page.size(), QSize(2 * 12 + 2 * 12 * 12 - 3 * 12, 2 * 12 + 10 * 20 + 7 * 20));
+
+    const QRgb ink = qRgb(0, 0, 0);
+    const QRgb paper = qRgb(255, 255, 255);
+    for (int row = 1; row <= 7; ++row)
+        EXPECT_EQ(page.pixel(PrintedDotCentre(0, 0, row, 1, 1)), ink) << row;
+    EXPECT_EQ(page.pixel(PrintedDotCentre(0, 0, 1, 2, 1)), paper);
+    EXPECT_EQ(page.pixel(PrintedDotCentre(1, 1, 4, 5, 1)), ink);
+    EXPECT_EQ(page.pixel(PrintedDotCentre(1, 1, 5, 5, 1)), paper);
+}
+
+TEST(SavePng, FailsWithTheCoresMessageAndLeavesNoFile)
+{
+    test::TempDir dir;
+    const std::string path = dir.file("missing-folder/sheet.png");
+    try {
+        SavePng(RenderSheet(TBuf{}, "x", 1), path);
+        FAIL();
+    } catch (const ImageIoError& error) {
+        EXPECT_STREQ(error.what(), "File not found");
+    }
+}
+
+} // namespace
+} // namespace rm4

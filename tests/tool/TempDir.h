@@ -1,0 +1,62 @@
+// A fresh folder for a test's files, removed with everything in it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+
+namespace rm4::test {
+
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "rm4tool-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::filesystem::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
+        path_ = pattern;
+    }
+    ~TempDir()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+    std::string write(const std::string& name, const std::string& contents) const
+    {
+        std::ofstream(file(name), std::ios::binary) << contents;
+        return file(name);
+    }
+
+    template <class Bytes>
+    std::string writeBytes(const std::string& name, const Bytes& bytes) const
+    {
+        return write(name, std::string(bytes.begin(), bytes.end()));
+    }
+
+    std::string read(const std::string& name) const
+    {
+        std::ifstream in(file(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    std::vector<std::uint8_t> readBytes(const std::string& name) const
+    {
+        const std::string text = read(name);
+        return {text.begin(), text.end()};
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+} // namespace rm4::test

@@ -1,0 +1,112 @@
+#include "tool/Check.h"
+
+#include "image/CodeLabels.h"
+#include "tool/ToolErrors.h"
+
+#include <cstdio>
+
+namespace rm4 {
+
+std::vector<Problem> CheckImage(const TBuf& image)
+{
+    std::vector<Problem> problems;
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        const int addr = slot * SlotSize;
+        for (const AdjacentPair& pair : FindAdjacentPairs(DecodeGlyph(image, addr)))
+            problems.push_back({ProblemKind::AdjacentDots, slot, pair.row, pair.column});
+        for (int column = 1; column < Columns; ++column) {
+            if (image[static_cast<std::size_t>(addr + column - 1)] & 1)
+                problems.push_back({ProblemKind::StrayBit, slot, MarkRow, column});
+        }
+        if (!(image[static_cast<std::size_t>(addr + Columns - 1)] & 1))
+            problems.push_back({ProblemKind::MissingMark, slot});
+    }
+    return problems;
+}
+
+namespace {
+
+std::string SlotTitle(int slot)
+{
+    char addr[8];
+    std::snprintf(addr, sizeof addr, "$%02X", static_cast<unsigned>(slot * SlotSize));
+    return Concat("slot ", std::to_string(slot), " (", addr, ", ", CodeLabel(slot), ", it ", CharItalian(slot), ", us ",
+                  CharUs(slot), ")");
+}
+
+std::string_view KindName(ProblemKind kind)
+{
+    switch (kind) {
+    case ProblemKind::AdjacentDots: return "adjacent-dots";
+    case ProblemKind::MissingMark: return "missing-mark";
+    case ProblemKind::StrayBit: return "stray-bit";
+    }
+    return "";
+}
+
+} // namespace
+
+std::string DescribeProblem(const Problem& problem)
+{
+    std::string text = SlotTitle(problem.slot);
+    switch (problem.kind) {
+    case ProblemKind::AdjacentDots:
+        text += Concat(": adjacent dots in row ", std::to_string(problem.row), ", columns ", std::to_string(problem.column),
+                       " and ", std::to_string(problem.column + 1));
+        break;
+    case ProblemKind::MissingMark: text += ": end-of-character mark missing"; break;
+    case ProblemKind::StrayBit:
+        text += Concat(": bit 0 set in column ", std::to_string(problem.column), " (a disabled dot)");
+        break;
+    }
+    return text;
+}
+
+std::string JsonString(std::string_view text)
+{
+    std::string json = "\"";
+    for (char c : text) {
+        switch (c) {
+        case '"': json += "\\\""; break;
+        case '\\': json += "\\\\"; break;
+        case '\n': json += "\\n"; break;
+        case '\r': json += "\\r"; break;
+        case '\t': json += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
+                json += escape;
+            } else {
+                json += c; // UTF-8 passes through
+            }
+        }
+    }
+    json += '"';
+    return json;
+}
+
+void WriteCheckJson(std::ostream& out, const std::string& file, const std::vector<Problem>& problems)
+{
+    out << "{\"file\":" << JsonString(file) << ",\"problems\":[";
+    bool first = true;
+    for (const Problem& problem : problems) {
+        out << (first ? "" : ",") << "{\"problem\":\"" << KindName(problem.kind) << "\",\"slot\":" << problem.slot
+            << ",\"offset\":" << problem.slot * SlotSize << ",\"code\":" << JsonString(CodeLabel(problem.slot))
+            << ",\"it\":" << JsonString(CharItalian(problem.slot)) << ",\"us\":" << JsonString(CharUs(problem.slot));
+        if (problem.kind == ProblemKind::AdjacentDots)
+            out << ",\"row\":" << problem.row << ",\"columns\":[" << problem.column << "," << problem.column + 1 << "]";
+        else if (problem.kind == ProblemKind::StrayBit)
+            out << ",\"row\":" << problem.row << ",\"column\":" << problem.column;
+        out << "}";
+        first = false;
+    }
+    out << "]}";
+}
+
+void WriteCheckJsonError(std::ostream& out, const std::string& file, const std::string& error)
+{
+    out << "{\"file\":" << JsonString(file) << ",\"error\":" << JsonString(error) << "}";
+}
+
+} // namespace rm4

@@ -1,0 +1,40 @@
+// Checking an image against the machine's rules: no two horizontally
+// adjacent dots, an end-of-character mark in every slot, and bit 0 clear in
+// the first eight bytes of every slot (the disabled dots).
+#pragma once
+
+#include "image/FontImage.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace rm4 {
+
+enum class ProblemKind { AdjacentDots, MissingMark, StrayBit };
+
+struct Problem {
+    ProblemKind kind;
+    int slot;
+    int row = 0;    // AdjacentDots: the row of the pair
+    int column = 0; // AdjacentDots: the left dot of the pair; StrayBit: the column
+    friend bool operator==(const Problem&, const Problem&) = default;
+};
+
+// Slot by slot; within a slot the pairs row by row, then the stray bits
+// column by column, then the missing mark.
+std::vector<Problem> CheckImage(const TBuf& image);
+
+// "slot 1 ($09, 00.001, it T 5, us T 5): adjacent dots in row 2, columns 3 and 4"
+std::string DescribeProblem(const Problem& problem);
+
+// One JSON object for the problems of a file:
+// {"file":"a.bin","problems":[{"problem":"adjacent-dots","slot":1,...}]}
+void WriteCheckJson(std::ostream& out, const std::string& file, const std::vector<Problem>& problems);
+// The same for a file that could not be read: {"file":"a.bin","error":"File not found"}
+void WriteCheckJsonError(std::ostream& out, const std::string& file, const std::string& error);
+
+// A JSON string literal, quotes included.
+std::string JsonString(std::string_view text);
+
+} // namespace rm4

@@ -1,0 +1,92 @@
+// The subcommands of rm4font that need no drawing, as functions that write
+// to streams and return the exit code. Failures to read or write a file
+// throw a FileError ("FILE: message"); a text preview cannot send throws a
+// FormatError. The caller turns both into exit code 2.
+#pragma once
+
+#include "image/FontImage.h"
+#include "tool/ImageFormats.h"
+#include "tool/Teleprint.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rm4 {
+
+inline constexpr int ExitOk = 0;
+inline constexpr int ExitProblems = 1; // problems found, files differ
+inline constexpr int ExitError = 2;    // usage or input/output error
+
+// Option values. Sizes: decimal, $hex or 0xhex, with an optional K
+// (1024), e.g. 2048, 2K, $800. Bytes: decimal, $hex or 0xhex.
+std::optional<std::size_t> ParseSize(std::string_view text);
+std::optional<std::uint8_t> ParseByte(std::string_view text);
+// A slot's offset ($2D, 0x2D or 45); only the 28 slot starts.
+std::optional<int> ParseSlotOffset(std::string_view text);
+
+// Reading with the file's name attached to every failure.
+TBuf LoadImageNamed(const std::string& path);
+ChipContents LoadChipNamed(const std::string& path, FileFormat format, std::size_t size, std::uint8_t fill);
+
+struct CheckOptions {
+    std::vector<std::string> files{};
+    bool json = false;
+    bool quiet = false; // no line for a clean file
+};
+// A file that cannot be read is reported on err and the others are still
+// checked; the result is then ExitError.
+int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err);
+
+struct ShowOptions {
+    std::string file{};
+    std::optional<int> slot{};
+    bool ascii = false;
+};
+int RunShow(const ShowOptions& options, std::ostream& out);
+
+int RunDump(const std::string& file, std::ostream& out);
+
+struct ConvertOptions {
+    std::string in{};
+    std::string out{};
+    std::optional<FileFormat> from{}; // guessed from the ending when not given
+    std::optional<FileFormat> to{};
+    std::optional<std::size_t> pad{};
+    std::uint8_t fill = 0xFF;
+    bool countRecord = false; // S-record S5
+};
+// Notes (bytes a record file left out) go to err.
+int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& err);
+
+int RunDiff(const std::string& a, const std::string& b, bool ascii, std::ostream& out);
+
+struct SumOptions {
+    std::string file{};
+    std::optional<std::size_t> pad{};
+    std::uint8_t fill = 0xFF;
+};
+int RunSum(const SumOptions& options, std::ostream& out);
+
+struct PreviewOptions {
+    std::string file{};
+    std::optional<std::string> figures{};
+    std::string text{};
+    Variant variant = Variant::Italian;
+    bool ascii = false;
+};
+struct Preview {
+    Transmission sent;
+    TBuf letters{};
+    TBuf figures{};
+    bool oneImage = false; // no figures image: the letters image serves both cases
+};
+Preview PreparePreview(const PreviewOptions& options);
+// The codes sent and, when art is true, the printed text as text art.
+void WritePreview(const Preview& preview, const PreviewOptions& options, bool art, std::ostream& out);
+
+} // namespace rm4

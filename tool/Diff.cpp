@@ -1,0 +1,86 @@
+#include "tool/Diff.h"
+
+#include "image/CodeLabels.h"
+#include "tool/GlyphArt.h"
+#include "tool/ToolErrors.h"
+
+#include <cstdio>
+
+namespace rm4 {
+
+namespace {
+
+constexpr std::size_t TailStart = SlotCount * SlotSize;
+
+std::string Hex2(unsigned value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%02X", value);
+    return text;
+}
+
+std::string TailBytes(const TBuf& image)
+{
+    std::string text;
+    for (std::size_t i = TailStart; i < ImageSize; ++i)
+        text += Concat(i > TailStart ? " " : "", Hex2(image[i]));
+    return text;
+}
+
+} // namespace
+
+ImageDiff DiffImages(const TBuf& a, const TBuf& b)
+{
+    ImageDiff diff;
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        for (int i = 0; i < SlotSize; ++i) {
+            const auto at = static_cast<std::size_t>(slot * SlotSize + i);
+            if (a[at] != b[at]) {
+                diff.slots.push_back(slot);
+                break;
+            }
+        }
+    }
+    for (std::size_t i = TailStart; i < ImageSize; ++i)
+        diff.tail = diff.tail || a[i] != b[i];
+    return diff;
+}
+
+std::string FormatDiff(const std::string& nameA, const TBuf& a, const std::string& nameB, const TBuf& b, bool ascii)
+{
+    const ImageDiff diff = DiffImages(a, b);
+    if (diff.empty())
+        return {};
+    std::string text = Concat("A: ", nameA, "\nB: ", nameB, "\n");
+    const std::string_view same = ascii ? "." : "\u00B7";
+    for (int slot : diff.slots) {
+        const int addr = slot * SlotSize;
+        int changed = 0;
+        std::vector<std::string> changes(Rows);
+        for (int row = 1; row <= Rows; ++row) {
+            for (int column = 1; column <= Columns; ++column) {
+                const auto at = static_cast<std::size_t>(addr + column - 1);
+                const bool inA = (a[at] >> (8 - row)) & 1;
+                const bool inB = (b[at] >> (8 - row)) & 1;
+                changes[static_cast<std::size_t>(row - 1)] += inA == inB ? same : (inB ? "+" : "-");
+                changed += inA != inB ? 1 : 0;
+            }
+        }
+        text += Concat("\nslot ", std::to_string(slot), " ($", Hex2(static_cast<unsigned>(addr)), ", ", CodeLabel(slot), ", it ",
+                       CharItalian(slot), ", us ", CharUs(slot), "): ", std::to_string(changed),
+                       changed == 1 ? " dot differs\n" : " dots differ\n");
+        text += "  A          B          change\n";
+        const std::vector<std::string> rowsA = GlyphRows(a, addr, ascii);
+        const std::vector<std::string> rowsB = GlyphRows(b, addr, ascii);
+        for (std::size_t row = 0; row < Rows; ++row)
+            text += Concat("  ", PadRight(rowsA[row], 11), PadRight(rowsB[row], 11), changes[row], "\n");
+    }
+    if (diff.tail)
+        text += Concat("\ntail $FC-$FF: A ", TailBytes(a), ", B ", TailBytes(b), "\n");
+
+    text += Concat("\n", std::to_string(diff.slots.size()), " of 28 slots ", diff.slots.size() == 1 ? "differs" : "differ",
+                   diff.tail ? "; the tail differs too\n" : "\n");
+    return text;
+}
+
+} // namespace rm4

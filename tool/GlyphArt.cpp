@@ -1,0 +1,144 @@
+#include "tool/GlyphArt.h"
+
+#include "image/CodeLabels.h"
+#include "tool/ToolErrors.h"
+
+#include <cstdio>
+
+namespace rm4 {
+
+namespace {
+
+ArtDot DotAt(const TBuf& image, int addr, const TDots& adjacent, int row, int column)
+{
+    const std::uint8_t byte = image[static_cast<std::size_t>(addr + column - 1)];
+    const bool set = (byte >> (8 - row)) & 1;
+    if (row == MarkRow) {
+        if (column < Columns)
+            return set ? ArtDot::StrayBit : ArtDot::Disabled;
+        return set ? ArtDot::Mark : ArtDot::NoMark;
+    }
+    if (!set)
+        return ArtDot::Off;
+    return adjacent(row, column) ? ArtDot::Adjacent : ArtDot::On;
+}
+
+std::string Hex2(unsigned value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%02X", value);
+    return text;
+}
+
+// Blanks at the end of a line help nobody.
+void TrimEnd(std::string& line)
+{
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+}
+
+constexpr int SlotsAcross = 4;
+constexpr std::size_t CellWidth = 20; // the longest code label and a blank
+
+} // namespace
+
+std::string_view ArtSymbol(ArtDot dot, bool ascii)
+{
+    switch (dot) {
+    case ArtDot::Off: return ascii ? "." : "\u00B7";         // ·
+    case ArtDot::On: return ascii ? "#" : "\u25CF";          // ●
+    case ArtDot::Adjacent: return ascii ? "X" : "\u00D7";    // ×
+    case ArtDot::Disabled: return ascii ? "-" : "\u2500";    // ─
+    case ArtDot::StrayBit: return "!";
+    case ArtDot::Mark: return ascii ? "M" : "\u25C6";        // ◆
+    case ArtDot::NoMark: return ascii ? "_" : "\u25C7";      // ◇
+    }
+    return "?";
+}
+
+std::vector<std::string> GlyphRows(const TBuf& image, int addr, bool ascii, bool spaced)
+{
+    const TDots adjacent = DotsInPairs(FindAdjacentPairs(DecodeGlyph(image, addr)));
+    std::vector<std::string> rows;
+    for (int row = 1; row <= Rows; ++row) {
+        std::string line;
+        for (int column = 1; column <= Columns; ++column) {
+            if (spaced && column > 1)
+                line += ' ';
+            line += ArtSymbol(DotAt(image, addr, adjacent, row, column), ascii);
+        }
+        rows.push_back(std::move(line));
+    }
+    return rows;
+}
+
+std::size_t DisplayWidth(std::string_view text)
+{
+    std::size_t width = 0;
+    for (char c : text)
+        width += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return width;
+}
+
+std::string PadRight(std::string_view text, std::size_t width)
+{
+    std::string padded(text);
+    for (std::size_t w = DisplayWidth(text); w < width; ++w)
+        padded += ' ';
+    return padded;
+}
+
+std::string SlotHeading(int slot)
+{
+    return Concat("$", Hex2(static_cast<unsigned>(slot * SlotSize)), "  ", CharItalian(slot), " | ", CharUs(slot));
+}
+
+std::string ArtLegend(bool ascii)
+{
+    const auto item = [ascii](ArtDot dot, std::string_view meaning) {
+        return Concat(ArtSymbol(dot, ascii), " ", meaning);
+    };
+    return Concat(item(ArtDot::On, "on"), "  ", item(ArtDot::Off, "off"), "  ", item(ArtDot::Adjacent, "beside another dot"),
+                  "  ", item(ArtDot::Mark, "end mark"), "  ", item(ArtDot::NoMark, "mark missing"), "\n",
+                  item(ArtDot::Disabled, "disabled dot"), "  ", item(ArtDot::StrayBit, "disabled dot with its bit set"), "\n");
+}
+
+std::string ShowImage(const TBuf& image, bool ascii)
+{
+    std::string text;
+    for (int first = 0; first < SlotCount; first += SlotsAcross) {
+        if (first > 0)
+            text += '\n';
+        std::vector<std::string> lines(2 + Rows);
+        for (int slot = first; slot < first + SlotsAcross && slot < SlotCount; ++slot) {
+            const std::vector<std::string> rows = GlyphRows(image, slot * SlotSize, ascii);
+            lines[0] += PadRight(SlotHeading(slot), CellWidth);
+            lines[1] += PadRight(CodeLabel(slot), CellWidth);
+            for (int row = 0; row < Rows; ++row)
+                lines[static_cast<std::size_t>(2 + row)] += PadRight(rows[static_cast<std::size_t>(row)], CellWidth);
+        }
+        for (std::string& line : lines) {
+            TrimEnd(line);
+            text += line;
+            text += '\n';
+        }
+    }
+    text += '\n';
+    text += ArtLegend(ascii);
+    return text;
+}
+
+std::string ShowSlot(const TBuf& image, int slot, bool ascii)
+{
+    std::string text = Concat("slot ", std::to_string(slot), "  $", Hex2(static_cast<unsigned>(slot * SlotSize)), "  ",
+                              CodeLabel(slot), "  it ", CharItalian(slot), "  us ", CharUs(slot), "\n\n");
+    text += "   1 2 3 4 5 6 7 8 9\n";
+    const std::vector<std::string> rows = GlyphRows(image, slot * SlotSize, ascii, true);
+    for (int row = 1; row <= Rows; ++row)
+        text += Concat(std::to_string(row), "  ", rows[static_cast<std::size_t>(row - 1)], "\n");
+    text += '\n';
+    text += ArtLegend(ascii);
+    return text;
+}
+
+} // namespace rm4

@@ -1,0 +1,332 @@
+#include "tool/HexRecords.h"
+
+#include "tool/ToolErrors.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+
+namespace rm4 {
+
+namespace {
+
+std::string Hex(unsigned value, int digits)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*X", digits, value);
+    return text;
+}
+
+std::optional<int> HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return std::nullopt;
+}
+
+// The lines of a record file with their numbers; line ends may be LF or
+// CR LF, and blank lines are skipped.
+class Lines {
+public:
+    explicit Lines(std::string_view text)
+        : text_(text)
+    {
+    }
+
+    bool next(std::string_view& line)
+    {
+        while (pos_ < text_.size()) {
+            std::size_t end = text_.find('\n', pos_);
+            if (end == std::string_view::npos)
+                end = text_.size();
+            line = text_.substr(pos_, end - pos_);
+            pos_ = end + 1;
+            ++number_;
+            while (!line.empty() && IsSpace(line.back()))
+                line.remove_suffix(1);
+            while (!line.empty() && IsSpace(line.front()))
+                line.remove_prefix(1);
+            if (!line.empty())
+                return true;
+        }
+        return false;
+    }
+
+    int number() const { return number_; }
+    // The line after the last: where a missing end record was due.
+    int end() const { return number_ + 1; }
+
+private:
+    static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    int number_ = 0;
+};
+
+// The bytes of a record from its hexadecimal digits.
+std::vector<std::uint8_t> RecordBytes(std::string_view digits, int line)
+{
+    for (char c : digits) {
+        if (!HexDigit(c)) {
+            throw FormatError(line, Concat("'", c, "' is not a hexadecimal digit"));
+        }
+    }
+    if (digits.size() % 2 != 0)
+        throw FormatError(line, "record cut short (odd number of digits)");
+    std::vector<std::uint8_t> bytes(digits.size() / 2);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(*HexDigit(digits[2 * i]) * 16 + *HexDigit(digits[2 * i + 1]));
+    return bytes;
+}
+
+// Checks that a record holds as many bytes as its count field says.
+void CheckLength(std::size_t have, std::size_t want, int line)
+{
+    if (have < want)
+        throw FormatError(line, Concat("record cut short (", std::to_string(have), " of ", std::to_string(want), " bytes)"));
+    if (have > want)
+        throw FormatError(line, "record longer than its byte count says");
+}
+
+void CheckSum(std::uint8_t have, std::uint8_t want, int line)
+{
+    if (have != want) {
+        throw FormatError(line, Concat("checksum is $", Hex(have, 2), ", should be $", Hex(want, 2)));
+    }
+}
+
+// The chip being filled, with a note of which bytes a record gave.
+class Chip {
+public:
+    Chip(std::size_t size, std::uint8_t fill)
+        : bytes_(size, fill)
+        , given_(size, false)
+    {
+    }
+
+    void put(std::uint64_t address, std::uint8_t value, int line)
+    {
+        if (address >= bytes_.size()) {
+            throw FormatError(line, Concat("data at $", Hex(static_cast<unsigned>(address), 4), " lies beyond the ",
+                                            std::to_string(bytes_.size()), " bytes of the ",
+                                            bytes_.size() == 256 ? "image" : "chip"));
+        }
+        if (given_[address]) {
+            throw FormatError(line, Concat("data at $", Hex(static_cast<unsigned>(address), 4), " given twice"));
+        }
+        given_[address] = true;
+        bytes_[address] = value;
+    }
+
+    ChipData finish() &&
+    {
+        ChipData data;
+        for (std::size_t at = 0; at < given_.size(); ++at) {
+            data.unset += given_[at] ? 0 : 1;
+            data.unsetInImage += (!given_[at] && at < 256) ? 1 : 0;
+        }
+        data.bytes = std::move(bytes_);
+        return data;
+    }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    std::vector<bool> given_;
+};
+
+void CheckNothingAfterEnd(Lines& lines)
+{
+    std::string_view line;
+    if (lines.next(line))
+        throw FormatError(lines.number(), "record after the end record");
+}
+
+} // namespace
+
+ChipData ReadIntelHex(std::string_view text, std::size_t size, std::uint8_t fill)
+{
+    Chip chip(size, fill);
+    Lines lines(text);
+    std::uint64_t base = 0; // from extended segment or linear address records
+    std::string_view line;
+    while (lines.next(line)) {
+        const int number = lines.number();
+        if (line.front() != ':')
+            throw FormatError(number, "not an Intel HEX record (no ':' at the start)");
+        const std::vector<std::uint8_t> record = RecordBytes(line.substr(1), number);
+        if (record.size() < 5)
+            throw FormatError(number, Concat("record cut short (", std::to_string(record.size()), " of at least 5 bytes)"));
+        const std::size_t count = record[0];
+        CheckLength(record.size(), count + 5, number);
+        unsigned sum = 0;
+        for (std::size_t i = 0; i + 1 < record.size(); ++i)
+            sum += record[i];
+        CheckSum(record.back(), static_cast<std::uint8_t>(0x100 - (sum & 0xFF)), number);
+
+        const unsigned address = record[1] * 256U + record[2];
+        const std::uint8_t* data = record.data() + 4;
+        const auto wantCount = [&](std::size_t n) {
+            if (count != n)
+                throw FormatError(number, Concat("record of type $", Hex(record[3], 2), " must hold ", std::to_string(n), " bytes"));
+        };
+        switch (record[3]) {
+        case 0x00:
+            for (std::size_t i = 0; i < count; ++i)
+                chip.put(base + address + i, data[i], number);
+            break;
+        case 0x01:
+            CheckNothingAfterEnd(lines);
+            return std::move(chip).finish();
+        case 0x02:
+            wantCount(2);
+            base = (data[0] * 256ULL + data[1]) << 4;
+            break;
+        case 0x04:
+            wantCount(2);
+            base = (data[0] * 256ULL + data[1]) << 16;
+            break;
+        case 0x03:
+        case 0x05:
+            wantCount(4); // start address: means nothing for a ROM
+            break;
+        default:
+            throw FormatError(number, Concat("unknown record type $", Hex(record[3], 2)));
+        }
+    }
+    throw FormatError(lines.end(), "no end record: the file is cut short");
+}
+
+ChipData ReadSRecord(std::string_view text, std::size_t size, std::uint8_t fill)
+{
+    Chip chip(size, fill);
+    Lines lines(text);
+    unsigned long dataRecords = 0;
+    bool counted = false;
+    std::string_view line;
+    while (lines.next(line)) {
+        const int number = lines.number();
+        if (line.size() < 2 || line[0] != 'S' || line[1] < '0' || line[1] > '9' || line[1] == '4')
+            throw FormatError(number, "not an S-record (S0 to S9 without S4 at the start)");
+        const int type = line[1] - '0';
+        const std::vector<std::uint8_t> record = RecordBytes(line.substr(2), number);
+        // Bytes of the address field by record type.
+        static constexpr int AddressBytes[10] = {2, 2, 3, 4, 0, 2, 3, 4, 3, 2};
+        const std::size_t addressBytes = static_cast<std::size_t>(AddressBytes[type]);
+        if (record.size() < addressBytes + 2)
+            throw FormatError(number, Concat("record cut short (", std::to_string(record.size()), " of at least ",
+                                            std::to_string(addressBytes + 2), " bytes)"));
+        const std::size_t count = record[0];
+        CheckLength(record.size(), count + 1, number);
+        unsigned sum = 0;
+        for (std::size_t i = 0; i + 1 < record.size(); ++i)
+            sum += record[i];
+        CheckSum(record.back(), static_cast<std::uint8_t>(~sum & 0xFF), number);
+
+        std::uint64_t address = 0;
+        for (std::size_t i = 0; i < addressBytes; ++i)
+            address = address * 256 + record[1 + i];
+        const std::size_t dataStart = 1 + addressBytes;
+        const std::size_t dataCount = record.size() - 1 - dataStart;
+        switch (type) {
+        case 0: // header: free text
+            break;
+        case 1:
+        case 2:
+        case 3:
+            for (std::size_t i = 0; i < dataCount; ++i)
+                chip.put(address + i, record[dataStart + i], number);
+            ++dataRecords;
+            counted = false;
+            break;
+        case 5:
+        case 6:
+            if (address != dataRecords)
+                throw FormatError(number, Concat("count record says ", std::to_string(address),
+                                                " data records, the file has ", std::to_string(dataRecords)));
+            counted = true;
+            break;
+        default: // 7, 8, 9: end, with a start address that means nothing for a ROM
+            CheckNothingAfterEnd(lines);
+            return std::move(chip).finish();
+        }
+    }
+    // Some tools end with the count record alone; when it comes last it
+    // vouches that no record went missing, as the end record would.
+    if (counted)
+        return std::move(chip).finish();
+    throw FormatError(lines.end(), "no end record: the file is cut short");
+}
+
+namespace {
+
+constexpr std::size_t BytesPerRecord = 16;
+
+void CheckWritable(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() > MaxChipSize)
+        throw std::invalid_argument("more than 64 KiB cannot be written with 16-bit addresses");
+}
+
+// One record: the bytes in hexadecimal with the checksum that ends it.
+std::string Record(std::string_view start, const std::vector<std::uint8_t>& fields, bool onesComplement)
+{
+    std::string line(start);
+    unsigned sum = 0;
+    for (std::uint8_t byte : fields) {
+        line += Hex(byte, 2);
+        sum += byte;
+    }
+    const unsigned check = onesComplement ? (~sum & 0xFF) : ((0x100 - (sum & 0xFF)) & 0xFF);
+    line += Hex(check, 2);
+    line += '\n';
+    return line;
+}
+
+} // namespace
+
+std::string WriteIntelHex(std::span<const std::uint8_t> bytes)
+{
+    CheckWritable(bytes);
+    std::string text;
+    for (std::size_t start = 0; start < bytes.size(); start += BytesPerRecord) {
+        const std::size_t count = std::min(BytesPerRecord, bytes.size() - start);
+        std::vector<std::uint8_t> fields{static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(start >> 8),
+                                         static_cast<std::uint8_t>(start & 0xFF), 0x00};
+        fields.insert(fields.end(), bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(start + count));
+        text += Record(":", fields, false);
+    }
+    text += Record(":", {0x00, 0x00, 0x00, 0x01}, false);
+    return text;
+}
+
+std::string WriteSRecord(std::span<const std::uint8_t> bytes, bool countRecord)
+{
+    CheckWritable(bytes);
+    static constexpr std::string_view Header = "rm4font";
+    std::vector<std::uint8_t> header{static_cast<std::uint8_t>(Header.size() + 3), 0x00, 0x00};
+    header.insert(header.end(), Header.begin(), Header.end());
+    std::string text = Record("S0", header, true);
+    unsigned records = 0;
+    for (std::size_t start = 0; start < bytes.size(); start += BytesPerRecord) {
+        const std::size_t count = std::min(BytesPerRecord, bytes.size() - start);
+        std::vector<std::uint8_t> fields{static_cast<std::uint8_t>(count + 3), static_cast<std::uint8_t>(start >> 8),
+                                         static_cast<std::uint8_t>(start & 0xFF)};
+        fields.insert(fields.end(), bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(start + count));
+        text += Record("S1", fields, true);
+        ++records;
+    }
+    if (countRecord)
+        text += Record("S5", {0x03, static_cast<std::uint8_t>(records >> 8), static_cast<std::uint8_t>(records & 0xFF)}, true);
+    text += Record("S9", {0x03, 0x00, 0x00}, true);
+    return text;
+}
+
+} // namespace rm4

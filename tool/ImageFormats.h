@@ -1,0 +1,52 @@
+// Image files in the formats the tool reads and writes, chosen by name or
+// guessed from the file's ending.
+#pragma once
+
+#include "image/FontImage.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rm4 {
+
+enum class FileFormat { Bin, IntelHex, SRecord, Text };
+
+// "bin", "ihex", "srec", "text".
+std::optional<FileFormat> ParseFormatName(std::string_view name);
+std::string_view FormatName(FileFormat format);
+
+// .hex .ihx .ihex: Intel HEX; .srec .s19 .s28 .s37 .mot .mhx: S-record;
+// .txt: glyph text; anything else is raw binary, as the editor saves it.
+FileFormat GuessFormat(std::string_view path);
+
+// The contents of a chip of `size` bytes (256 for the bare image) read
+// from a file. Raw binary is read as the editor reads it: the file must
+// hold at least 256 bytes; with a larger size, bytes the file lacks keep
+// the fill byte and a file larger than the chip is refused. Record files
+// may leave addresses out, which keep the fill byte too; glyph text always
+// gives the 256 bytes of the image. Throws ImageIoError or FormatError.
+struct ChipContents {
+    std::vector<std::uint8_t> bytes;
+    std::size_t unset = 0;        // bytes the file did not give
+    std::size_t unsetInImage = 0; // of those, how many in the first 256
+};
+ChipContents ReadChipFile(const std::string& path, FileFormat format, std::size_t size, std::uint8_t fill);
+
+// The 256-byte image from a file in any format. A record file that leaves
+// bytes out is refused: a whole image is needed.
+TBuf ReadImage(const std::string& path, FileFormat format);
+inline TBuf ReadImage(const std::string& path) { return ReadImage(path, GuessFormat(path)); }
+
+// The file contents for a chip image in a format. Glyph text holds exactly
+// the 256-byte image.
+struct WriteOptions {
+    bool countRecord = false; // S-record: add the S5 record
+};
+std::vector<std::uint8_t> EncodeChip(FileFormat format, std::span<const std::uint8_t> bytes, const WriteOptions& options);
+
+} // namespace rm4

@@ -1,0 +1,184 @@
+#include "tool/Teleprint.h"
+
+#include "image/CodeLabels.h"
+#include "tool/GlyphArt.h"
+#include "tool/ToolErrors.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+namespace rm4 {
+
+namespace {
+
+struct Key {
+    int code;
+    Shift shift;
+};
+
+// The character each code stands for in each case, from the variant's
+// names: "L F" is a letters character and a figures character (or a
+// function such as WRU or BELL, which no text can ask for); a single name
+// is a function alone.
+std::map<std::string, Key, std::less<>> CodeTable(Variant variant)
+{
+    std::map<std::string, Key, std::less<>> table;
+    const std::size_t base = variant == Variant::Italian ? 0 : CodeCount;
+    for (int code = 0; code < CodeCount; ++code) {
+        const std::string_view name = CharNames[base + static_cast<std::size_t>(code)];
+        const std::size_t space = name.find(' ');
+        if (space == std::string_view::npos)
+            continue;
+        const std::string_view letters = name.substr(0, space);
+        const std::string_view figures = name.substr(space + 1);
+        if (DisplayWidth(letters) == 1)
+            table.emplace(std::string(letters), Key{code, Shift::Letters});
+        if (DisplayWidth(figures) == 1)
+            table.emplace(std::string(figures), Key{code, Shift::Figures});
+    }
+    return table;
+}
+
+// The next UTF-8 character, or nothing when the bytes are not valid UTF-8.
+std::optional<std::string_view> NextCharacter(std::string_view text, std::size_t pos)
+{
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    std::size_t length = 0;
+    if (lead < 0x80)
+        length = 1;
+    else if ((lead & 0xE0) == 0xC0 && lead >= 0xC2)
+        length = 2;
+    else if ((lead & 0xF0) == 0xE0)
+        length = 3;
+    else if ((lead & 0xF8) == 0xF0 && lead <= 0xF4)
+        length = 4;
+    else
+        return std::nullopt;
+    if (pos + length > text.size())
+        return std::nullopt;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((static_cast<unsigned char>(text[pos + i]) & 0xC0) != 0x80)
+            return std::nullopt;
+    }
+    return text.substr(pos, length);
+}
+
+// How a character is named in a message: control characters by number.
+std::string Shown(std::string_view character)
+{
+    if (character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x20) {
+        char text[16];
+        std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(character[0]));
+        return text;
+    }
+    return Concat("'", character, "'");
+}
+
+} // namespace
+
+Transmission EncodeText(std::string_view utf8, Variant variant)
+{
+    const auto table = CodeTable(variant);
+    const std::string_view variantName = variant == Variant::Italian ? "Italian" : "US";
+    Transmission sent;
+    sent.codes.push_back({CodeLetters, "LTRS"});
+    sent.lines.emplace_back();
+    Shift shift = Shift::Letters;
+
+    const auto newLine = [&] {
+        sent.codes.push_back({CodeCarriageReturn, "CR"});
+        sent.codes.push_back({CodeLineFeed, "LF"});
+        sent.lines.emplace_back();
+    };
+
+    std::size_t position = 0;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        ++position;
+        const std::optional<std::string_view> character = NextCharacter(utf8, pos);
+        if (!character)
+            throw FormatError(Concat("the text is not valid UTF-8 at character ", std::to_string(position)));
+        pos += character->size();
+
+        if (*character == "\r" && pos < utf8.size() && utf8[pos] == '\n')
+            continue; // CR LF in the text is one new line
+        if (*character == "\n" || *character == "\r") {
+            newLine();
+            continue;
+        }
+        if (*character == " ") {
+            sent.codes.push_back({CodeSpace, "SP"});
+            sent.lines.back().push_back({*SlotOfCode(CodeSpace), shift});
+            continue;
+        }
+        std::string wanted(*character);
+        if (wanted.size() == 1 && wanted[0] >= 'a' && wanted[0] <= 'z')
+            wanted[0] = static_cast<char>(wanted[0] - 'a' + 'A');
+        const auto found = table.find(wanted);
+        if (found == table.end())
+            throw FormatError(Concat("cannot send ", Shown(*character), " (character ", std::to_string(position), "): the ",
+                                     variantName, " code has no such character"));
+        const Key key = found->second;
+        if (key.shift != shift) {
+            shift = key.shift;
+            if (shift == Shift::Figures)
+                sent.codes.push_back({CodeFigures, "FIGS"});
+            else
+                sent.codes.push_back({CodeLetters, "LTRS"});
+        }
+        sent.codes.push_back({key.code, wanted});
+        if (const std::optional<int> slot = SlotOfCode(key.code))
+            sent.lines.back().push_back({*slot, shift});
+    }
+    return sent;
+}
+
+std::string PrintedArt(const Transmission& sent, const TBuf& letters, const TBuf& figures, bool ascii, int across)
+{
+    const std::string_view ink = ascii ? "#" : "\u25CF";
+    std::string text;
+    bool firstBlock = true;
+    for (const std::vector<PrintedGlyph>& line : sent.lines) {
+        std::size_t start = 0;
+        do {
+            const std::size_t end = std::min(line.size(), start + static_cast<std::size_t>(across));
+            if (!firstBlock)
+                text += '\n';
+            firstBlock = false;
+            for (int row = 1; row < MarkRow; ++row) {
+                std::string art;
+                for (std::size_t i = start; i < end; ++i) {
+                    const PrintedGlyph glyph = line[i];
+                    const TBuf& image = glyph.shift == Shift::Letters ? letters : figures;
+                    const TDots dots = DecodeGlyph(image, glyph.slot * SlotSize);
+                    if (i > start)
+                        art += "  ";
+                    for (int column = 1; column <= Columns; ++column)
+                        art += dots(row, column) ? ink : std::string_view(" ");
+                }
+                while (!art.empty() && art.back() == ' ')
+                    art.pop_back();
+                text += art;
+                text += '\n';
+            }
+            start = end;
+        } while (start < line.size());
+    }
+    return text;
+}
+
+std::string CodeListing(const Transmission& sent)
+{
+    std::string text;
+    for (std::size_t i = 0; i < sent.codes.size(); ++i) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%4zu  ", i + 1);
+        char value[16];
+        std::snprintf(value, sizeof value, "  %2d  ", sent.codes[i].code);
+        text += Concat(number, CodeNotation(sent.codes[i].code), value, sent.codes[i].meaning, "\n");
+    }
+    return text;
+}
+
+} // namespace rm4
