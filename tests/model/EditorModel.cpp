@@ -3,7 +3,6 @@
 #include "image/CodeLabels.h" // the character name table, used as data only
 
 #include <algorithm>
-#include <cstdio>
 
 namespace model {
 
@@ -14,6 +13,22 @@ const char* const WriteQuestion = "Character not yet written. Write?";
 const char* const ClearQuestion = "Character will be cleared. Are you sure?";
 const char* const SpacingError = "Error: two adjacent dots are not allowed";
 const char* const TitlePrefix = "RM4/150 Vuda Darad - ";
+const char* const Confirmation = "Confirmation";
+const char* const SaveQuestion = "Font buffer modified but not saved. Save?";
+const char* const FileNotFound = "File not found";
+const char* const ReadPastEnd = "Read past end of file";
+
+// An input/output failure: it ends the command at the failing step.
+struct IoFailure {
+    std::string message;
+};
+
+// The text after the last "/" or "\".
+std::string NamePart(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 int CodeOfSlot(int slot)
 {
@@ -36,11 +51,11 @@ std::string Notation(int code)
     return text;
 }
 
+// Two upper-case hexadecimal digits.
 std::string Hex2(int value)
 {
-    char text[3];
-    std::snprintf(text, sizeof text, "%02X", value);
-    return text;
+    const char* const digits = "0123456789ABCDEF";
+    return {digits[value >> 4 & 15], digits[value & 15]};
 }
 
 } // namespace
@@ -82,25 +97,39 @@ std::array<bool, DotCount> Offending(const std::array<bool, DotCount>& dots)
 std::vector<std::string> Dump(const TImage& image)
 {
     std::vector<std::string> lines;
-    for (int line = 0; line < 32; ++line) {
-        std::string text = Hex2(8 * line) + ": ";
-        for (int i = 0; i < 8; ++i)
-            text += Hex2(image[static_cast<std::size_t>(8 * line + i)]) + ' ';
+    for (std::size_t offset = 0; offset < image.size(); offset += 8) {
+        std::string text = Hex2(static_cast<int>(offset)) + ": ";
+        for (std::size_t i = offset; i < offset + 8; ++i)
+            text += Hex2(image[i]) + ' ';
         lines.push_back(text);
     }
     lines.emplace_back();
     return lines;
 }
 
-EditorModel::EditorModel()
+EditorModel::EditorModel(std::vector<FileSpot> files)
+    : files_(std::move(files))
 {
-    title = TitlePrefix + fileName;
+    ShowTitle();
     RefreshView();
+}
+
+void EditorModel::Restart() { *this = EditorModel(std::move(files_)); }
+
+void EditorModel::ShowTitle() { title = TitlePrefix + fileName; }
+
+void EditorModel::End(int status)
+{
+    expected_.push_back({EndProgramCall(status), false, std::nullopt, TDialogs::ErrorChoice::Ok});
+    ended = status;
 }
 
 bool EditorModel::Ask(const char* title, const char* text, bool answer)
 {
-    expected_.push_back({{ScriptedDialogs::Kind::YesNo, QString::fromUtf8(title), QString::fromUtf8(text)}, answer});
+    expected_.push_back({{ScriptedDialogs::Kind::YesNo, QString::fromUtf8(title), QString::fromUtf8(text)},
+                         answer,
+                         std::nullopt,
+                         TDialogs::ErrorChoice::Ok});
     return answer;
 }
 
@@ -155,7 +184,7 @@ void EditorModel::DispData()
     labels[0] = '$' + Hex2(addr) + (UnwrittenEdits() ? " *" : "");
     labels[1] = code == slot ? Notation(slot) : '[' + Notation(slot) + "] --> " + Notation(code);
     labels[2] = std::string(rm4::CharNames[static_cast<std::size_t>(code)]);
-    labels[3] = std::string(rm4::CharNames[static_cast<std::size_t>(32 + code)]);
+    labels[3] = std::string(rm4::CharNames[32 + static_cast<std::size_t>(code)]);
 }
 
 void EditorModel::RefreshView()
@@ -226,5 +255,143 @@ void EditorModel::HexDump()
 }
 
 void EditorModel::DumpDoubleClick() { memoLines = 0; }
+
+// Every command runs through one boundary: an input/output failure shows
+// the error dialog with its message and a full stop, where Abort ends the
+// program.
+template <typename Command>
+void EditorModel::Guarded(const FileAnswers& a, const char* name, Command command)
+{
+    failures.clear();
+    outcome = Outcome::Done;
+    try {
+        command();
+    } catch (const IoFailure& failure) {
+        outcome = Outcome::Failed;
+        failures.push_back(std::string(name) + ": " + failure.message);
+        const auto choice = a.abort ? TDialogs::ErrorChoice::Abort : TDialogs::ErrorChoice::Ok;
+        expected_.push_back(
+            {{ScriptedDialogs::Kind::Error, {}, QString::fromStdString(failure.message + ".")}, false, {}, choice});
+        if (a.abort)
+            End(1);
+    }
+}
+
+// The write prompt of the file commands. The glyph counts as dealt with
+// afterwards, unless the user said Yes and Write refused it: then the
+// command stops and the edits stay.
+bool EditorModel::DealWithUnwrittenEdits(bool writeYes)
+{
+    if (!UnwrittenEdits())
+        return true;
+    if (!AskWrite(writeYes)) {
+        outcome = Outcome::WriteRefused;
+        return false;
+    }
+    charModified = false;
+    charWritten = true;
+    return true;
+}
+
+EditorModel::SaveAnswer EditorModel::AskSaveImage(const char* title, const FileAnswers& a)
+{
+    if (!UnsavedChanges())
+        return SaveAnswer::NothingToSave;
+    if (!Ask(title, SaveQuestion, a.saveYes))
+        return SaveAnswer::Discarded;
+    if (SaveImage(a))
+        return SaveAnswer::Saved;
+    // Nothing was saved: the command stops there.
+    outcome = Outcome::SaveCancelled;
+    return SaveAnswer::Cancelled;
+}
+
+bool EditorModel::SaveImage(const FileAnswers& a)
+{
+    const FileSpot* spot = a.saveSpot < 0 ? nullptr : &files_[static_cast<std::size_t>(a.saveSpot)];
+    expected_.push_back({{ScriptedDialogs::Kind::Save, {}, QString::fromStdString(fileName)},
+                         false,
+                         spot == nullptr ? std::nullopt : std::optional(QString::fromStdString(spot->path)),
+                         TDialogs::ErrorChoice::Ok});
+    if (spot == nullptr) {
+        outcome = Outcome::Cancelled;
+        return false;
+    }
+    if (!spot->saveError.empty())
+        throw IoFailure{spot->saveError};
+    files_[static_cast<std::size_t>(a.saveSpot)].bytes = std::vector<std::uint8_t>(image.begin(), image.end());
+    fileName = NamePart(spot->path);
+    addr = 0;
+    RefreshView();
+    ShowTitle();
+    bufModified = false;
+    bufSaved = false;
+    return true;
+}
+
+void EditorModel::Load(const FileAnswers& a)
+{
+    Guarded(a, "Load", [&] {
+        if (!DealWithUnwrittenEdits(a.writeYes))
+            return;
+        switch (AskSaveImage(Confirmation, a)) {
+        case SaveAnswer::Cancelled: return;
+        case SaveAnswer::Saved:
+        case SaveAnswer::Discarded:
+            bufModified = false;
+            bufSaved = true;
+            break;
+        case SaveAnswer::NothingToSave: break;
+        }
+        const FileSpot* spot = a.openSpot < 0 ? nullptr : &files_[static_cast<std::size_t>(a.openSpot)];
+        expected_.push_back({{ScriptedDialogs::Kind::Open, {}, {}},
+                             false,
+                             spot == nullptr ? std::nullopt : std::optional(QString::fromStdString(spot->path)),
+                             TDialogs::ErrorChoice::Ok});
+        if (spot == nullptr) {
+            outcome = Outcome::Cancelled;
+        } else {
+            if (!spot->loadError.empty())
+                throw IoFailure{spot->loadError};
+            if (!spot->bytes)
+                throw IoFailure{FileNotFound};
+            if (spot->bytes->size() < image.size())
+                throw IoFailure{ReadPastEnd};
+            std::copy_n(spot->bytes->begin(), image.size(), image.begin());
+            fileName = NamePart(spot->path);
+            charModified = charWritten = bufModified = bufSaved = false;
+            outcome = Outcome::Done;
+        }
+        addr = 0;
+        RefreshView();
+        ShowTitle();
+    });
+}
+
+void EditorModel::Save(const FileAnswers& a)
+{
+    Guarded(a, "Save", [&] {
+        if (DealWithUnwrittenEdits(a.writeYes))
+            SaveImage(a);
+    });
+}
+
+void EditorModel::Exit(const FileAnswers& a)
+{
+    Guarded(a, "Exit", [&] {
+        if (!DealWithUnwrittenEdits(a.writeYes))
+            return;
+        switch (AskSaveImage(Warning, a)) {
+        case SaveAnswer::Cancelled: return;
+        case SaveAnswer::Saved:
+            bufModified = false;
+            bufSaved = true;
+            break;
+        case SaveAnswer::NothingToSave:
+        case SaveAnswer::Discarded: break;
+        }
+        End(0);
+    });
+}
 
 } // namespace model

@@ -1,8 +1,9 @@
 // A small model of the editor window, written from the documented rules of
 // the editor and independent of its code: it keeps its own image, slot
-// address, flags, dot colours, labels, error line, title and hex dump, and
-// works out by itself which questions the window must ask. The random
-// session drives the real window and this model side by side and compares
+// address, flags, dot colours, labels, error line, title and hex dump, knows
+// what the files the dialogs may choose hold, and works out by itself which
+// questions the window must ask and what it must answer. The random
+// sessions drive the real window and this model side by side and compare
 // them after every step.
 #pragma once
 
@@ -45,15 +46,49 @@ std::array<std::uint8_t, SlotSize> Encode(const std::array<bool, DotCount>& dots
 std::array<bool, DotCount> Offending(const std::array<bool, DotCount>& dots);
 std::vector<std::string> Dump(const TImage& image);
 
+// A path the file dialogs may return, and what the model knows of it.
+struct FileSpot {
+    std::string path;
+    std::string loadError; // the fixed message loading it fails with, whatever it holds
+    std::string saveError; // the same for saving to it
+    std::optional<std::vector<std::uint8_t>> bytes; // its contents; nothing while it does not exist
+};
+
+// How the user answers whatever a file command asks. A spot is an index
+// into the model's files; -1 cancels the dialog.
+struct FileAnswers {
+    bool writeYes = false; // "Character not yet written. Write?"
+    bool saveYes = false; // "Font buffer modified but not saved. Save?"
+    int saveSpot = -1; // the save dialog
+    int openSpot = -1; // the open dialog
+    bool abort = false; // the error dialog: Abort rather than OK
+};
+
 // One dialog the window is expected to show, with the answer to give it.
 struct Expected {
     ScriptedDialogs::Call call;
     bool yes = false;
+    std::optional<QString> path;
+    TDialogs::ErrorChoice choice = TDialogs::ErrorChoice::Ok;
+};
+
+// How the last file command ended.
+enum class Outcome {
+    Done, // the file was loaded or saved, or the program ended
+    Cancelled, // the open or save dialog was cancelled
+    Failed, // an input/output error ended it
+    // Stopped by its prompts: Yes to the write prompt and Write refused the
+    // glyph, or Yes to the save prompt and the save dialog was cancelled.
+    WriteRefused,
+    SaveCancelled,
 };
 
 class EditorModel {
 public:
-    EditorModel();
+    explicit EditorModel(std::vector<FileSpot> files = {});
+
+    // The program started again: everything as at start but the files.
+    void Restart();
 
     // The actions; each records the dialogs it expects in expected().
     void Click(int dot);
@@ -63,12 +98,16 @@ public:
     void Prev(bool writeYes) { Move(-SlotSize, writeYes); }
     void HexDump();
     void DumpDoubleClick();
+    void Load(const FileAnswers& a);
+    void Save(const FileAnswers& a);
+    void Exit(const FileAnswers& a); // File, Exit and closing the window alike
 
     bool UnwrittenEdits() const { return charModified && !charWritten; }
     bool UnsavedChanges() const { return bufModified && !bufSaved; }
 
     std::vector<Expected>& expected() { return expected_; }
     const std::vector<Expected>& expected() const { return expected_; }
+    const std::vector<FileSpot>& files() const { return files_; }
 
     // The state, compared with the window's after every step.
     TImage image{};
@@ -86,15 +125,30 @@ public:
     std::size_t memoLines = 0;
     TImage dumped{}; // the image as the last Hexdump showed it
 
+    // Set when the program ended, with its exit status.
+    std::optional<int> ended;
+    Outcome outcome = Outcome::Done;
+    // Each input/output failure of the last action: "Load: Access denied".
+    std::vector<std::string> failures;
+
 private:
+    template <typename Command>
+    void Guarded(const FileAnswers& a, const char* name, Command command);
     bool Ask(const char* title, const char* text, bool answer);
     bool AskWrite(bool answer);
+    bool DealWithUnwrittenEdits(bool writeYes);
+    enum class SaveAnswer { NothingToSave, Saved, Discarded, Cancelled };
+    SaveAnswer AskSaveImage(const char* title, const FileAnswers& a);
+    bool SaveImage(const FileAnswers& a);
     void Move(int step, bool writeYes);
     bool CheckErrors();
     void DispChar();
     void DispData();
     void RefreshView();
+    void ShowTitle();
+    void End(int status);
 
+    std::vector<FileSpot> files_;
     std::vector<Expected> expected_;
 };
 

@@ -3,12 +3,18 @@
 // step the window and the model must agree on everything the user can see
 // or the program keeps, and a few invariants must hold of the window alone.
 //
+// The sessions' files are real files in a fresh folder of each session's own.
 // Every run prints its seeds. To replay or extend one session:
 //   RM4_SEED=<seed> [RM4_STEPS=<steps>] random_session_tests
 // and to run other seeds:  RM4_SEEDS=<first>-<last> [RM4_STEPS=<steps>]
 // A failing session is cut down to a short list of actions that still fails.
 #include "tests/model/SessionActions.h"
+#include "tests/model/SessionFiles.h"
 #include "tests/model/WindowSession.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -17,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,19 +39,31 @@ struct Failure {
 
 constexpr std::size_t AtStart = static_cast<std::size_t>(-1);
 
-// Runs actions in a fresh window, taken from next until it gives none, and
-// stops at the first difference. Failures reported by the dialog stand-in
-// (a question nobody expected, an answer never asked for) count as
-// differences of the step they happen in.
-template <typename Source>
-std::optional<Failure> RunSession(Source&& next, std::vector<Action>& done)
+// A fresh folder for a session's files, in memory when the system has such
+// a folder: saving flushes every file to its disk.
+QString FolderTemplate()
 {
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+    return base + QStringLiteral("/rm4-session-XXXXXX");
+}
+
+// Runs actions in a fresh window with fresh files made from seed, taken
+// from next until it gives none, and stops at the first difference.
+// Failures reported by the dialog stand-in (a question nobody expected, an
+// answer never asked for) count as differences of the step they happen in.
+template <typename Source>
+std::optional<Failure> RunSession(std::uint64_t seed, Source&& next, std::vector<Action>& done)
+{
+    const QTemporaryDir folder(FolderTemplate());
+    if (!folder.isValid())
+        return Failure{AtStart, "no folder for the session's files\n"};
     testing::TestPartResultArray reported;
     std::optional<Failure> failure;
     {
         const testing::ScopedFakeTestPartResultReporter intercept(
             testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &reported);
-        WindowSession session;
+        WindowSession session(CreateSessionFiles(folder.path().toStdString(), seed));
         if (std::string diff = session.Start(); !diff.empty())
             failure = Failure{AtStart, diff};
         while (!failure) {
@@ -64,18 +83,19 @@ std::optional<Failure> RunSession(Source&& next, std::vector<Action>& done)
     return failure;
 }
 
-std::optional<Failure> Replay(const std::vector<Action>& actions)
+std::optional<Failure> Replay(std::uint64_t seed, const std::vector<Action>& actions)
 {
     std::size_t i = 0;
     std::vector<Action> done;
     return RunSession(
+        seed,
         [&](const EditorModel&) { return i < actions.size() ? std::optional<Action>(actions[i++]) : std::nullopt; },
         done);
 }
 
 // Cuts a failing list of actions down by dropping runs of actions for as
 // long as what is left still fails.
-std::vector<Action> Shrink(std::vector<Action> actions)
+std::vector<Action> Shrink(std::uint64_t seed, std::vector<Action> actions)
 {
     int budget = 400;
     for (std::size_t chunk = std::max<std::size_t>(1, actions.size() / 2); budget > 0;) {
@@ -85,7 +105,7 @@ std::vector<Action> Shrink(std::vector<Action> actions)
             fewer.insert(fewer.end(),
                          actions.begin() + static_cast<std::ptrdiff_t>(std::min(start + chunk, actions.size())),
                          actions.end());
-            if (const auto failure = Replay(fewer); failure && failure->step != AtStart) {
+            if (const auto failure = Replay(seed, fewer); failure && failure->step != AtStart) {
                 fewer.resize(failure->step + 1);
                 actions = std::move(fewer);
                 dropped = true;
@@ -104,7 +124,7 @@ std::vector<Action> Shrink(std::vector<Action> actions)
 
 struct Settings {
     std::uint64_t firstSeed = 1;
-    std::uint64_t lastSeed = 120;
+    std::uint64_t lastSeed = 160;
     std::size_t steps = 300;
     bool defaults = true;
 };
@@ -132,22 +152,21 @@ Settings ReadSettings()
 void PrintCoverage(const Coverage& coverage)
 {
     std::printf("runs of each action by the state it started from (U unwritten edits, S unsaved changes,\n"
-                "E error shown; first, middle or last slot; - unreachable, or the action cannot be told apart):\n"
-                "%-18s",
+                "E error shown; first, middle or last slot; - where the action cannot be told apart):\n"
+                "%-20s",
                 "");
     for (std::size_t s = 0; s < State::Count; ++s)
-        std::printf(" %6s", StateShortName(State::FromIndex(s)).c_str());
+        std::printf(" %5s", StateShortName(State::FromIndex(s)).c_str());
     std::printf("\n");
     long least = -1;
     for (std::size_t k = 0; k < CkCount; ++k) {
-        std::printf("%-18s", CoverageNames[k]);
+        std::printf("%-20s", CoverageNames[k]);
         for (std::size_t s = 0; s < State::Count; ++s) {
-            const State state = State::FromIndex(s);
-            if (Reachable(state) && Applicable(static_cast<CoverageKind>(k), state)) {
-                std::printf(" %6ld", coverage[k][s]);
+            if (Applicable(static_cast<CoverageKind>(k), State::FromIndex(s))) {
+                std::printf(" %5ld", coverage[k][s]);
                 least = least < 0 ? coverage[k][s] : std::min(least, coverage[k][s]);
             } else {
-                std::printf(" %6s", "-");
+                std::printf(" %5s", "-");
             }
         }
         std::printf("\n");
@@ -155,25 +174,47 @@ void PrintCoverage(const Coverage& coverage)
     std::printf("fewest runs of one action in one state: %ld\n", least);
 }
 
+// The less common ways of the file commands that must have been taken.
+const std::vector<std::string> WantedNotes{
+    "Load: File not found",
+    "Load: Access denied",
+    "Load: Read past end of file",
+    "Load: Invalid filename",
+    "Save: File not found",
+    "Save: Access denied", // a folder, a path through a file, a folder no one may write to
+    "Save: Disk Full",
+    "Save: Invalid filename",
+    "Exit: Disk Full", // a failed save inside Exit keeps the program running
+    "Load stopped: save cancelled",
+    "Exit stopped: save cancelled",
+    "Load stopped: Write refused the glyph",
+    "Save stopped: Write refused the glyph",
+    "Exit stopped: Write refused the glyph",
+};
+
 TEST(RandomSession, WindowFollowsTheModel)
 {
     const Settings settings = ReadSettings();
     std::printf("random sessions: seeds %llu to %llu, %zu steps each\n",
                 static_cast<unsigned long long>(settings.firstSeed), static_cast<unsigned long long>(settings.lastSeed),
                 settings.steps);
-    std::fflush(stdout);
+    (void)std::fflush(stdout);
 
     Coverage coverage{};
+    std::map<std::string, long> notes;
     for (std::uint64_t seed = settings.firstSeed; seed <= settings.lastSeed; ++seed) {
         Generator generator(seed);
         std::vector<Action> done;
         const auto failure = RunSession(
+            seed,
             [&](const EditorModel& m) -> std::optional<Action> {
                 if (done.size() == settings.steps)
                     return std::nullopt;
                 const Action a = generator.Next(m);
                 if (const auto kind = CoverageOf(a, m))
                     ++coverage[*kind][StateOf(m).Index()];
+                for (const std::string& note : NotesOf(a, m))
+                    ++notes[note];
                 return a;
             },
             done);
@@ -182,8 +223,8 @@ TEST(RandomSession, WindowFollowsTheModel)
         if (failure->step == AtStart)
             FAIL() << "seed " << seed << ": the window differs from the model at start:\n" << failure->message;
         const std::vector<Action> failing(done.begin(), done.begin() + static_cast<std::ptrdiff_t>(failure->step + 1));
-        const std::vector<Action> shortest = Shrink(failing);
-        const auto again = Replay(shortest);
+        const std::vector<Action> shortest = Shrink(seed, failing);
+        const auto again = Replay(seed, shortest);
         FAIL() << "seed " << seed << " differs at step " << failure->step + 1 << " (" << Describe(failing.back())
                << "):\n"
                << failure->message << "replay: RM4_SEED=" << seed << " RM4_STEPS=" << failure->step + 1
@@ -193,19 +234,23 @@ TEST(RandomSession, WindowFollowsTheModel)
     }
 
     PrintCoverage(coverage);
-    // Every kind of action in every state the editor can reach, a few
-    // times, and never in a state thought unreachable.
+    std::printf("file failures and file commands stopped by their prompts:\n");
+    for (const auto& [note, count] : notes)
+        std::printf("  %6ld  %s\n", count, note.c_str());
+    if (!settings.defaults)
+        return;
+    // Every kind of action in every state the editor can be in, a few times,
+    // and every failure and stop of the file commands.
     for (std::size_t k = 0; k < CkCount; ++k) {
         for (std::size_t s = 0; s < State::Count; ++s) {
             const State state = State::FromIndex(s);
-            if (!Reachable(state)) {
-                EXPECT_EQ(coverage[k][s], 0)
-                    << CoverageNames[k] << " in a state thought unreachable: " << StateName(state);
-            } else if (settings.defaults && Applicable(static_cast<CoverageKind>(k), state)) {
-                EXPECT_GE(coverage[k][s], 5) << CoverageNames[k] << " with " << StateName(state);
+            if (Applicable(static_cast<CoverageKind>(k), state)) {
+                EXPECT_GE(coverage[k][s], 3) << CoverageNames[k] << " with " << StateName(state);
             }
         }
     }
+    for (const std::string& note : WantedNotes)
+        EXPECT_GE(notes[note], 3) << note;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "tests/model/SessionActions.h"
 
+#include "tests/model/SessionFiles.h"
+
 #include <algorithm>
 
 namespace model {
@@ -17,6 +19,16 @@ std::string Describe(const Action& a)
         return text;
     };
     auto pressed = [&](const char* name) { return std::string(name) + (a.keyboard ? " (key)" : ""); };
+    auto answers = [&](bool open) {
+        const FileAnswers& f = a.file;
+        std::string text = std::string(" (write ") + (f.writeYes ? "Yes" : "No");
+        if (open || a.kind != Kind::Save)
+            text += std::string(", save ") + (f.saveYes ? "Yes" : "No");
+        text += std::string(", save to ") + SpotName(f.saveSpot);
+        if (open)
+            text += std::string(", open ") + SpotName(f.openSpot);
+        return text + (f.abort ? ", Abort)" : ", OK)");
+    };
     const std::string answer = a.yes ? ", Yes" : ", No";
     switch (a.kind) {
     case Kind::Click: return "click " + std::to_string(a.dot) + ' ' + button();
@@ -27,7 +39,10 @@ std::string Describe(const Action& a)
     case Kind::Prev: return pressed("Previous") + answer;
     case Kind::Dump: return pressed("Hexdump");
     case Kind::DumpDoubleClick: return "double-click dump";
-    case Kind::Restart: return "restart";
+    case Kind::Load: return "Load" + answers(true);
+    case Kind::Save: return "Save" + answers(false);
+    case Kind::Exit: return "Exit" + answers(false);
+    case Kind::Close: return "close window" + answers(false);
     case Kind::Count: break;
     }
     return "?";
@@ -54,17 +69,86 @@ void ApplyToModel(EditorModel& m, const Action& a)
     case Kind::Prev: m.Prev(a.yes); break;
     case Kind::Dump: m.HexDump(); break;
     case Kind::DumpDoubleClick: m.DumpDoubleClick(); break;
-    case Kind::Restart: m = EditorModel(); break;
+    case Kind::Load: m.Load(a.file); break;
+    case Kind::Save: m.Save(a.file); break;
+    case Kind::Exit:
+    case Kind::Close: m.Exit(a.file); break;
     case Kind::Count: break;
     }
+}
+
+void Advance(EditorModel& m, const Action& a)
+{
+    ApplyToModel(m, a);
+    if (m.ended)
+        m.Restart();
 }
 
 // ---- Coverage ----
 
 const std::array<const char*, CkCount> CoverageNames{
-    "click",    "click disabled", "drag",     "Write",        "Clear Yes",   "Clear No", "Next",
-    "Next Yes", "Next No",        "Previous", "Previous Yes", "Previous No", "Hexdump",  "double-click dump",
+    "click",
+    "click disabled",
+    "drag",
+    "Write",
+    "Clear Yes",
+    "Clear No",
+    "Next",
+    "Next Yes",
+    "Next No",
+    "Previous",
+    "Previous Yes",
+    "Previous No",
+    "Hexdump",
+    "double-click dump",
+    "Load",
+    "Load cancelled",
+    "Load failing, OK",
+    "Load failing, Abort",
+    "Save",
+    "Save cancelled",
+    "Save failing, OK",
+    "Save failing, Abort",
+    "Exit",
+    "Exit Yes",
+    "Exit No",
+    "close window",
+    "close window Yes",
+    "close window No",
 };
+
+namespace {
+
+// How a file command taken in m ends.
+EditorModel After(const EditorModel& m, const Action& a)
+{
+    EditorModel after = m;
+    ApplyToModel(after, a);
+    return after;
+}
+
+std::optional<CoverageKind> ByOutcome(const EditorModel& after, bool abort, CoverageKind first)
+{
+    switch (after.outcome) {
+    case Outcome::Done: return first;
+    case Outcome::Cancelled: return static_cast<CoverageKind>(first + 1);
+    case Outcome::Failed: return static_cast<CoverageKind>(first + (abort ? 3 : 2));
+    case Outcome::WriteRefused:
+    case Outcome::SaveCancelled: break;
+    }
+    return std::nullopt;
+}
+
+// Exit and closing, by the answer to the first question they ask.
+CoverageKind ByFirstAnswer(const Action& a, const EditorModel& m, CoverageKind first)
+{
+    if (!m.UnwrittenEdits() && !m.UnsavedChanges())
+        return first;
+    const bool yes = m.UnwrittenEdits() ? a.file.writeYes : a.file.saveYes;
+    return static_cast<CoverageKind>(first + (yes ? 1 : 2));
+}
+
+} // namespace
 
 std::optional<CoverageKind> CoverageOf(const Action& a, const EditorModel& m)
 {
@@ -78,10 +162,27 @@ std::optional<CoverageKind> CoverageOf(const Action& a, const EditorModel& m)
     case Kind::Prev: return !asks ? CkPrev : a.yes ? CkPrevYes : CkPrevNo;
     case Kind::Dump: return CkDump;
     case Kind::DumpDoubleClick: return CkDumpDoubleClick;
-    case Kind::Restart:
+    case Kind::Load: return ByOutcome(After(m, a), a.file.abort, CkLoad);
+    case Kind::Save: return ByOutcome(After(m, a), a.file.abort, CkSave);
+    case Kind::Exit: return ByFirstAnswer(a, m, CkExit);
+    case Kind::Close: return ByFirstAnswer(a, m, CkClose);
     case Kind::Count: break;
     }
     return std::nullopt;
+}
+
+std::vector<std::string> NotesOf(const Action& a, const EditorModel& m)
+{
+    if (a.kind != Kind::Load && a.kind != Kind::Save && a.kind != Kind::Exit && a.kind != Kind::Close)
+        return {};
+    const EditorModel after = After(m, a);
+    std::vector<std::string> notes = after.failures;
+    const std::string name = a.kind == Kind::Load ? "Load" : a.kind == Kind::Save ? "Save" : "Exit";
+    if (after.outcome == Outcome::WriteRefused)
+        notes.push_back(name + " stopped: Write refused the glyph");
+    if (after.outcome == Outcome::SaveCancelled)
+        notes.push_back(name + " stopped: save cancelled");
+    return notes;
 }
 
 std::size_t State::Index() const
@@ -119,10 +220,6 @@ std::string StateShortName(const State& s)
     return text;
 }
 
-// Only a slot whose stored bytes break the spacing rule shows an error with
-// no edits in the grid, and a Write never stores such a slot.
-bool Reachable(const State& s) { return s.unwritten || !s.error; }
-
 bool Applicable(CoverageKind kind, const State& s)
 {
     switch (kind) {
@@ -132,6 +229,12 @@ bool Applicable(CoverageKind kind, const State& s)
     case CkNextNo:
     case CkPrevYes:
     case CkPrevNo: return s.unwritten;
+    case CkExit:
+    case CkClose: return !s.unwritten && !s.unsaved;
+    case CkExitYes:
+    case CkExitNo:
+    case CkCloseYes:
+    case CkCloseNo: return s.unwritten || s.unsaved;
     default: return true;
     }
 }
@@ -151,9 +254,29 @@ Action Make(Kind kind, bool yes = false, int dot = 1)
     return a;
 }
 
+// A file command answering No to every question.
+Action MakeFile(Kind kind, int openSpot = -1, int saveSpot = -1)
+{
+    Action a = Make(kind);
+    a.file.openSpot = openSpot;
+    a.file.saveSpot = saveSpot;
+    return a;
+}
+
+bool HasBadSlot(const TImage& image)
+{
+    for (int addr = 0; addr <= LastAddr; addr += SlotSize) {
+        const auto offending = Offending(Decode(image, addr));
+        if (std::find(offending.begin(), offending.end(), true) != offending.end())
+            return true;
+    }
+    return false;
+}
+
 // The few actions a plan is made of: clicks chosen to switch a lone dot on,
-// to make or mend an adjacent pair and to switch a dot off, then moving
-// with either answer, Write, Clear and a restart.
+// to make or mend an adjacent pair and to switch a dot off, then moving with
+// either answer, Write, Clear, loading an image of good glyphs or of random
+// bytes, saving, and Exit, after which the program starts again.
 std::vector<Action> PlanMoves(const EditorModel& m)
 {
     std::vector<Action> moves;
@@ -182,24 +305,33 @@ std::vector<Action> PlanMoves(const EditorModel& m)
     }
     moves.push_back(Make(Kind::Write));
     moves.push_back(Make(Kind::Clear, true));
-    moves.push_back(Make(Kind::Restart));
+    moves.push_back(MakeFile(Kind::Load, FontBin));
+    moves.push_back(MakeFile(Kind::Load, WildBin));
+    moves.push_back(MakeFile(Kind::Save, -1, NoNameBin));
+    moves.push_back(MakeFile(Kind::Exit));
     return moves;
 }
 
 } // namespace
 
-// A restart when the unsaved changes must go, a walk to the target's place
-// answering No, then a breadth-first search over the plan's moves.
+// First the image and the unsaved changes (a load of random bytes when an
+// error without edits is wanted, of good glyphs when no error is, a save
+// when the changes must go), then a walk to the target's place answering No,
+// then a breadth-first search over the plan's moves.
 std::optional<std::vector<Action>> Plan(const EditorModel& start, const State& target)
 {
     std::vector<Action> path;
     EditorModel m = start;
     auto take = [&](const Action& a) {
-        ApplyToModel(m, a);
+        Advance(m, a);
         path.push_back(a);
     };
-    if (!target.unsaved && m.UnsavedChanges())
-        take(Make(Kind::Restart));
+    if (target.error && !target.unwritten)
+        take(MakeFile(Kind::Load, WildBin));
+    else if (!target.error && HasBadSlot(m.image))
+        take(MakeFile(Kind::Load, FontBin));
+    else if (!target.unsaved && m.UnsavedChanges())
+        take(MakeFile(Kind::Save, -1, NoNameBin));
     while (StateOf(m).place != target.place) {
         const bool forward = target.place == 2 || (target.place == 1 && m.addr == 0);
         take(Make(forward ? Kind::Next : Kind::Prev));
@@ -228,7 +360,7 @@ std::optional<std::vector<Action>> Plan(const EditorModel& start, const State& t
         }
         for (const Action& a : PlanMoves(nodes[i].m)) {
             EditorModel next = nodes[i].m;
-            ApplyToModel(next, a);
+            Advance(next, a);
             if (!seen[key(next)]) {
                 seen[key(next)] = true;
                 nodes.push_back({std::move(next), i, a});
@@ -240,21 +372,50 @@ std::optional<std::vector<Action>> Plan(const EditorModel& start, const State& t
 
 // ---- Random actions ----
 
+namespace {
+
+// What the sessions do, by seed modulo 16: -1 a free session, otherwise the
+// place of the states a planned session covers. The last slot gets most:
+// every Load, Save or Exit there is followed by a walk of 27 slots back.
+constexpr std::array<int, 16> SessionRoles{-1, 2, 0, 2, 1, 2, 2, -1, 2, 0, 2, 1, 2, 2, -1, 2};
+// How many pairs a planned session covers, by place: about 250 steps' worth.
+constexpr std::array<std::size_t, 3> PairsPerSession{50, 45, 9};
+
+} // namespace
+
 Generator::Generator(std::uint64_t seed)
     : rng_(seed)
 {
-    for (std::size_t s = 0; s < State::Count; ++s) {
+    const int role = SessionRoles[seed % SessionRoles.size()];
+    planned_ = role >= 0;
+    if (planned_) {
+        // The pairs of the session's place, and in each state the actions
+        // that keep it first. Sessions of one place go on through its pairs
+        // where the one before left off; once through its share a session
+        // goes on with free actions.
+        std::vector<CoverageKind> kinds{CkClickDisabled, CkDump, CkDumpDoubleClick, CkClearNo};
         for (std::size_t k = 0; k < CkCount; ++k) {
-            const State state = State::FromIndex(s);
-            if (Reachable(state) && Applicable(static_cast<CoverageKind>(k), state))
-                pairs_.emplace_back(static_cast<CoverageKind>(k), state);
+            if (std::find(kinds.begin(), kinds.end(), k) == kinds.end())
+                kinds.push_back(static_cast<CoverageKind>(k));
         }
+        for (std::size_t s = 0; s < State::Count; ++s) {
+            const State state = State::FromIndex(s);
+            for (CoverageKind kind : kinds) {
+                if (state.place == role && Applicable(kind, state))
+                    pairs_.emplace_back(kind, state);
+            }
+        }
+        const auto before = static_cast<std::size_t>(
+            std::count(SessionRoles.begin(), SessionRoles.begin() + static_cast<std::ptrdiff_t>(seed % 16), role));
+        const std::size_t earlier
+            = seed / 16 * static_cast<std::size_t>(std::count(SessionRoles.begin(), SessionRoles.end(), role)) + before;
+        pairsLeft_ = PairsPerSession[static_cast<std::size_t>(role)];
+        nextPair_ = earlier * pairsLeft_ % pairs_.size();
     }
-    nextPair_ = static_cast<std::size_t>(seed * 7) % pairs_.size();
 
-    // Click, drag, Write, Clear, Next, Previous, Hexdump, double-click, restart.
-    static constexpr std::array<int, KindCount> Base{12, 1, 3, 1, 3, 3, 1, 1, 0};
-    planned_ = Below(2) == 0;
+    // Click, drag, Write, Clear, Next, Previous, Hexdump, double-click, Load,
+    // Save, Exit, close window.
+    static constexpr std::array<int, KindCount> Base{24, 2, 6, 2, 6, 6, 2, 2, 3, 3, 1, 1};
     int total = 0;
     for (std::size_t k = 0; k < KindCount; ++k) {
         const int factor = planned_ ? 1 : std::array{0, 1, 1, 2}[Below(4)];
@@ -273,8 +434,10 @@ Generator::Generator(std::uint64_t seed)
 
 Action Generator::Next(const EditorModel& m)
 {
-    if (planned_ && queue_.empty())
+    if (queue_.empty() && pairsLeft_ > 0) {
         PlanNextPair(m);
+        --pairsLeft_;
+    }
     if (queue_.empty())
         return Draw(m, Weighted());
     const Action a = queue_.front();
@@ -292,36 +455,35 @@ void Generator::PlanNextPair(const EditorModel& m)
             continue;
         EditorModel there = m;
         for (const Action& a : *path)
-            ApplyToModel(there, a);
-        queue_ = std::move(*path);
-        queue_.push_back(ActionOf(kind, there));
+            Advance(there, a);
+        if (const std::optional<Action> a = ActionOf(kind, there)) {
+            queue_ = std::move(*path);
+            queue_.push_back(*a);
+        }
     }
-    for (std::size_t free = Below(4); free > 0; --free)
+    for (std::size_t free = Below(2); free > 0; --free)
         queue_.push_back(Draw(m, Weighted()));
 }
 
-Action Generator::ActionOf(CoverageKind kind, const EditorModel& m)
+std::optional<Action> Generator::ActionOf(CoverageKind kind, const EditorModel& m)
 {
     static constexpr std::array<Kind, CkCount> Kinds{
         Kind::Click, Kind::Click, Kind::Drag, Kind::Write, Kind::Clear, Kind::Clear, Kind::Next,
         Kind::Next,  Kind::Next,  Kind::Prev, Kind::Prev,  Kind::Prev,  Kind::Dump,  Kind::DumpDoubleClick,
+        Kind::Load,  Kind::Load,  Kind::Load, Kind::Load,  Kind::Save,  Kind::Save,  Kind::Save,
+        Kind::Save,  Kind::Exit,  Kind::Exit, Kind::Exit,  Kind::Close, Kind::Close, Kind::Close,
     };
-    Action a = Draw(m, Kinds[kind]);
-    switch (kind) {
-    case CkClick:
-        while (Disabled(a.dot))
-            a.dot = PickDot(m);
-        break;
-    case CkClickDisabled: a.dot = 8 * (1 + static_cast<int>(Below(8))); break;
-    case CkClearYes:
-    case CkNextYes:
-    case CkPrevYes: a.yes = true; break;
-    case CkClearNo:
-    case CkNextNo:
-    case CkPrevNo: a.yes = false; break;
-    default: break;
+    // Drawn until one goes the way wanted, every answer as likely as the other.
+    for (int tries = 0; tries < 200; ++tries) {
+        Action a = Draw(m, Kinds[kind]);
+        a.yes = Below(2) == 0;
+        a.file.writeYes = Below(2) == 0;
+        a.file.saveYes = Below(2) == 0;
+        a.file.abort = Below(2) == 0;
+        if (CoverageOf(a, m) == kind)
+            return a;
     }
-    return a;
+    return std::nullopt;
 }
 
 Action Generator::Draw(const EditorModel& m, Kind kind)
@@ -337,6 +499,17 @@ Action Generator::Draw(const EditorModel& m, Kind kind)
     a.yes = static_cast<int>(Below(1000)) < yesPerMille_;
     a.dot = PickDot(m);
     a.dropDot = PickDot(m);
+    a.file.writeYes = static_cast<int>(Below(1000)) < yesPerMille_;
+    a.file.saveYes = static_cast<int>(Below(1000)) < yesPerMille_;
+    // Saving goes mostly where it works, loading anywhere.
+    // (wild.bin is kept as it is: plans load it for its broken glyphs.)
+    static constexpr std::array<int, 15> SaveSpots{
+        -1,      -1,     NoNameBin,  NoNameBin,     SavedBin, SavedBin,   OddName, FontBin,
+        FontBin, Folder, InsideFile, MissingFolder, LongName, Unwritable, DevFull,
+    };
+    a.file.saveSpot = SaveSpots[Below(SaveSpots.size())];
+    a.file.openSpot = Below(6) == 0 ? -1 : static_cast<int>(Below(SpotCount));
+    a.file.abort = Below(3) == 0;
     return a;
 }
 

@@ -17,9 +17,8 @@
 
 namespace model {
 
-// Restart: the program is ended and started again, a fresh window beside a
-// fresh model.
-enum class Kind { Click, Drag, Write, Clear, Next, Prev, Dump, DumpDoubleClick, Restart, Count };
+// Exit is File, Exit; Close is closing the window by the window manager.
+enum class Kind { Click, Drag, Write, Clear, Next, Prev, Dump, DumpDoubleClick, Load, Save, Exit, Close, Count };
 inline constexpr auto KindCount = static_cast<std::size_t>(Kind::Count);
 
 struct Action {
@@ -31,7 +30,8 @@ struct Action {
     Qt::MouseButton button = Qt::LeftButton;
     Qt::KeyboardModifiers keys;
     bool keyboard = false; // a button pressed with the space bar instead of the mouse
-    bool yes = false; // the answer to the question the action may raise
+    bool yes = false; // the answer to Clear's question or to the write prompt of Next and Previous
+    FileAnswers file; // the answers to the questions and dialogs of Load, Save, Exit and Close
 };
 
 std::string Describe(const Action& a);
@@ -40,6 +40,8 @@ std::string DescribeAll(const std::vector<Action>& actions);
 
 // The documented behaviour of one action.
 void ApplyToModel(EditorModel& m, const Action& a);
+// The same, and when the program ended, the program started again.
+void Advance(EditorModel& m, const Action& a);
 
 // ---- Coverage: every kind of action in every state the editor can be in ----
 
@@ -61,13 +63,30 @@ enum CoverageKind {
     CkPrevNo,
     CkDump,
     CkDumpDoubleClick,
+    CkLoad, // by how it ends: a file loaded, the dialog cancelled, a failure answered OK or Abort
+    CkLoadCancelled,
+    CkLoadFailedOk,
+    CkLoadFailedAbort,
+    CkSave,
+    CkSaveCancelled,
+    CkSaveFailedOk,
+    CkSaveFailedAbort,
+    CkExit, // by the answer to its first question, when it asks one
+    CkExitYes,
+    CkExitNo,
+    CkClose,
+    CkCloseYes,
+    CkCloseNo,
     CkCount
 };
 extern const std::array<const char*, CkCount> CoverageNames;
 
-// The coverage kind of a, taken in the state m; nothing for a restart,
-// which is not one of the editor's actions.
+// The coverage kind of a, taken in the state m; nothing for a file command
+// that its own prompts stopped.
 std::optional<CoverageKind> CoverageOf(const Action& a, const EditorModel& m);
+// The less common ways the action goes in m: each failure of a file and
+// each file command stopped by its prompts.
+std::vector<std::string> NotesOf(const Action& a, const EditorModel& m);
 
 // The state an action starts from: unwritten edits, unsaved changes, an
 // error shown, and the slot at the first, a middle or the last place.
@@ -87,8 +106,6 @@ std::string StateName(const State& s);
 // "U.E m": unwritten edits, no unsaved changes, an error, a middle slot.
 std::string StateShortName(const State& s);
 
-// Whether some sequence of actions leads to s.
-bool Reachable(const State& s);
 // Whether the coverage kind can be told apart in s.
 bool Applicable(CoverageKind kind, const State& s);
 
@@ -98,12 +115,13 @@ using Coverage = std::array<std::array<long, State::Count>, CkCount>;
 // when none were found.
 std::optional<std::vector<Action>> Plan(const EditorModel& start, const State& target);
 
-// The actions of one session, all drawn from its seed. Half the sessions
-// are free: each draws its own weights, some of them zero, so that long runs
-// of one kind of action happen. The others are planned: they go through the
-// pairs of action and state in turn, reach each state by a plan and take the
-// action there, with a few free actions in between, so that every action is
-// seen in every state however rare the state.
+// The actions of one session, all drawn from its seed. A few sessions are
+// free: each draws its own weights, some of them zero, so that long runs of
+// one kind of action happen. The others are planned: they go through their
+// share of the pairs of action and state, reach each state by a plan and
+// take the action there, with a few free actions in between, so that every
+// action is seen in every state however rare the state; then they go on
+// freely.
 class Generator {
 public:
     explicit Generator(std::uint64_t seed);
@@ -112,7 +130,7 @@ public:
 
 private:
     void PlanNextPair(const EditorModel& m);
-    Action ActionOf(CoverageKind kind, const EditorModel& m);
+    std::optional<Action> ActionOf(CoverageKind kind, const EditorModel& m);
     Action Draw(const EditorModel& m, Kind kind);
     Kind Weighted();
     int PickDot(const EditorModel& m);
@@ -125,6 +143,7 @@ private:
     int uniformPerMille_ = 1000;
     int yesPerMille_ = 500;
     std::size_t nextPair_ = 0;
+    std::size_t pairsLeft_ = 0;
     std::vector<Action> queue_;
 };
 

@@ -5,6 +5,7 @@
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <QTextBlock>
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 
 namespace model {
@@ -31,7 +33,10 @@ TImage ImageOf(const TZAZIREZI& window)
 
 } // namespace
 
-WindowSession::WindowSession() = default;
+WindowSession::WindowSession(std::vector<FileSpot> files)
+    : model_(std::move(files))
+{
+}
 
 WindowSession::~WindowSession() { Quit(); }
 
@@ -44,7 +49,7 @@ void WindowSession::Quit()
 std::string WindowSession::Start()
 {
     Quit();
-    model_ = EditorModel();
+    model_.Restart();
     dialogs_ = std::make_unique<ScriptedDialogs>();
     window_ = std::make_unique<TZAZIREZI>(*dialogs_);
     window_->show();
@@ -59,17 +64,25 @@ std::string WindowSession::Start()
 
 std::string WindowSession::Step(const Action& a)
 {
-    if (a.kind == Kind::Restart)
-        return Start();
     const TImage before = ImageOf(*window_);
     const int addrBefore = window_->addr();
     model_.expected().clear();
     ApplyToModel(model_, a);
-    for (const Expected& e : model_.expected())
-        dialogs_->AnswerYesNo(e.yes);
+    for (const Expected& e : model_.expected()) {
+        switch (e.call.kind) {
+        case ScriptedDialogs::Kind::YesNo: dialogs_->AnswerYesNo(e.yes); break;
+        case ScriptedDialogs::Kind::Open: dialogs_->AnswerOpen(e.path); break;
+        case ScriptedDialogs::Kind::Save: dialogs_->AnswerSave(e.path); break;
+        case ScriptedDialogs::Kind::Error: dialogs_->AnswerError(e.choice); break;
+        case ScriptedDialogs::Kind::End: break;
+        }
+    }
     dialogs_->ClearCalls();
     ApplyToWindow(a);
-    return Compare(&a) + Invariants(before, addrBefore);
+    std::string diff = Compare(&a) + Invariants(a, before, addrBefore);
+    if (model_.ended && diff.empty())
+        diff = Start();
+    return diff;
 }
 
 // Every mouse event goes through the window, as a real one does.
@@ -111,7 +124,10 @@ void WindowSession::ApplyToWindow(const Action& a)
         QTest::mouseDClick(handle, Qt::LeftButton, {}, viewport->mapTo(window_.get(), at));
         break;
     }
-    case Kind::Restart:
+    case Kind::Load: window_->findChild<QAction*>(QStringLiteral("MLOAD"))->trigger(); break;
+    case Kind::Save: window_->findChild<QAction*>(QStringLiteral("MSAVE"))->trigger(); break;
+    case Kind::Exit: window_->findChild<QAction*>(QStringLiteral("MEXIT"))->trigger(); break;
+    case Kind::Close: handle->close(); break; // as the window manager closes it
     case Kind::Count: break;
     }
 }
@@ -168,6 +184,8 @@ std::string WindowSession::Compare(const Action* a) const
         diff << "LERROR: window " << Quote(labels_[4]->text()) << ", model " << Quote(m.error) << '\n';
     if (w.windowTitle() != QString::fromStdString(m.title))
         diff << "title: window " << Quote(w.windowTitle()) << ", model " << Quote(m.title) << '\n';
+    if (!w.isVisible())
+        diff << "the window is no longer shown\n";
     if (w.fileName() != QString::fromStdString(m.fileName))
         diff << "FileName: window " << Quote(w.fileName()) << ", model " << Quote(m.fileName) << '\n';
 
@@ -201,14 +219,24 @@ std::string WindowSession::Compare(const Action* a) const
     return diff.str();
 }
 
-// What must hold of the window whatever the model says: only a Write
-// changes the image, only in the slot shown, and only to a glyph that keeps
-// the spacing rule, has its mark and has its disabled dots off; the four
-// bytes after the last slot never change.
-std::string WindowSession::Invariants(const TImage& before, int addrBefore) const
+// What must hold of the window whatever the model says: only Load and
+// Write change the image. A Load that changes it holds the first 256 bytes
+// of the file chosen. A Write changes only the slot shown, and only to a
+// glyph that keeps the spacing rule, has its mark and has its disabled dots
+// off; the four bytes after the last slot never change.
+std::string WindowSession::Invariants(const Action& a, const TImage& before, int addrBefore) const
 {
     std::ostringstream out;
     const TImage image = ImageOf(*window_);
+    if (a.kind == Kind::Load && a.file.openSpot >= 0 && image != before) {
+        std::ifstream file(model_.files()[static_cast<std::size_t>(a.file.openSpot)].path, std::ios::binary);
+        std::array<char, 256> bytes{};
+        file.read(bytes.data(), bytes.size());
+        if (file.gcount() == static_cast<std::streamsize>(bytes.size())
+            && std::equal(image.begin(), image.end(), bytes.begin(),
+                          [](std::uint8_t x, char y) { return x == static_cast<std::uint8_t>(y); }))
+            return {};
+    }
     for (std::size_t i = 252; i < 256; ++i) {
         if (image[i] != before[i])
             out << "invariant: byte " << i << " changed\n";

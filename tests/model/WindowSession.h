@@ -23,19 +23,22 @@ namespace model {
 
 class WindowSession {
 public:
-    WindowSession();
+    // files: what the model knows of the files the dialogs may choose.
+    explicit WindowSession(std::vector<FileSpot> files);
     ~WindowSession();
     WindowSession(const WindowSession&) = delete;
     WindowSession& operator=(const WindowSession&) = delete;
 
     const EditorModel& Model() const { return model_; }
 
-    // Starts the program: a fresh window beside a fresh model. Returns the
-    // differences right after start, empty when there are none.
+    // Starts the program: a fresh window beside a fresh model that keeps
+    // what it knows of the files. Returns the differences right after
+    // start, empty when there are none.
     std::string Start();
 
     // Takes the action on the model and on the window; returns every
     // difference between them and every broken invariant, empty when none.
+    // When the action ended the program, the program is started again.
     std::string Step(const Action& a);
 
 private:
@@ -45,7 +48,7 @@ private:
     void PressButton(const char* name, const Action& a);
     std::size_t MemoLines() const;
     std::string Compare(const Action* a) const;
-    std::string Invariants(const TImage& before, int addrBefore) const;
+    std::string Invariants(const Action& a, const TImage& before, int addrBefore) const;
 
     std::unique_ptr<ScriptedDialogs> dialogs_;
     std::unique_ptr<TZAZIREZI> window_;

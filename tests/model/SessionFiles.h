@@ -1,0 +1,38 @@
+// The files the dialogs of a random session choose from: good images, files
+// too short, paths that cannot be read or written for each of the fixed
+// reasons, and places to save to. They are made afresh for every session.
+#pragma once
+
+#include "tests/model/EditorModel.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace model {
+
+enum Spot : int {
+    FontBin, // an image of good glyphs
+    WildBin, // 256 random bytes: adjacent dots, disabled dots on, marks missing
+    LongBin, // 300 random bytes
+    ShortBin, // 255 bytes: "Read past end of file"
+    EmptyBin, // no bytes at all
+    NoNameBin, // missing until saved
+    SavedBin, // missing until saved
+    OddName, // "odd\name.bin", missing until saved: its name part is "name.bin"
+    Folder, // a folder: "Access denied"
+    InsideFile, // a path through a file: "Access denied"
+    MissingFolder, // a path into a missing folder: "File not found"
+    LongName, // a name too long: "Invalid filename"
+    Unwritable, // in a folder no one may create files in: "Access denied" on saving
+    DevFull, // /dev/full: reads zeros, writing gives "Disk Full"
+    SpotCount
+};
+
+const char* SpotName(int spot);
+
+// Creates the files in the folder dir, their contents drawn from seed, and
+// returns what the model knows of each spot.
+std::vector<FileSpot> CreateSessionFiles(const std::string& dir, std::uint64_t seed);
+
+} // namespace model
