@@ -305,8 +305,7 @@ void SaveFileBytes(const std::string& path, std::span<const std::uint8_t> bytes)
                 ThrowErrno(errno);
             // Keep the owner when we may (saving as root over a user's file);
             // not being allowed to is no reason to fail.
-            if (::fchown(temp.get(), old.st_uid, old.st_gid) != 0) {
-            }
+            if (::fchown(temp.get(), old.st_uid, old.st_gid) != 0) {}
         }
         SyncOrThrow(temp.get());
         temp.closeChecked();
