@@ -243,7 +243,7 @@ TBuf LoadImageFile(const std::string& path)
     TBuf area{};
     if (ReadFully(file.get(), area.data(), area.size()) < area.size())
         throw ImageIoError(IoMessage::ReadPastEnd);
-    return {area};
+    return TBuf(area);
 }
 
 void SaveImageFile(const std::string& path, const TBuf& image) { SaveFileBytes(path, image); }
