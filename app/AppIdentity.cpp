@@ -8,7 +8,4 @@ QIcon ApplicationIcon()
     return icon;
 }
 
-QString AppDesktopFileName()
-{
-    return QStringLiteral(RM4_APP_ID);
-}
+QString AppDesktopFileName() { return QStringLiteral(RM4_APP_ID); }

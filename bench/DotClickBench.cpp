@@ -41,16 +41,10 @@ void Click(benchmark::State& state, bool besideAnotherDot)
     benchmark::DoNotOptimize(window.dots());
 }
 
-void BM_DotClick(benchmark::State& state)
-{
-    Click(state, false);
-}
+void BM_DotClick(benchmark::State& state) { Click(state, false); }
 BENCHMARK(BM_DotClick);
 
-void BM_DotClickMakingAndBreakingAPair(benchmark::State& state)
-{
-    Click(state, true);
-}
+void BM_DotClickMakingAndBreakingAPair(benchmark::State& state) { Click(state, true); }
 BENCHMARK(BM_DotClickMakingAndBreakingAPair);
 
 } // namespace

@@ -36,7 +36,9 @@ CLI::Validator SizeValidator()
 CLI::Validator ByteValidator()
 {
     return CLI::Validator(
-        [](std::string& text) -> std::string { return ParseByte(text) ? std::string() : "a byte, e.g. 255, $FF or 0xFF"; },
+        [](std::string& text) -> std::string {
+            return ParseByte(text) ? std::string() : "a byte, e.g. 255, $FF or 0xFF";
+        },
         "BYTE");
 }
 
@@ -93,7 +95,8 @@ int RunRm4Font(int argc, const char* const* argv, std::ostream& out, std::ostrea
     int showSlot = -1;
     auto* showCmd = app.add_subcommand("show", "Show the glyphs as text art: all 28, or one slot");
     showCmd->add_option("image", show.file, "Image file")->required()->type_name("IMAGE");
-    auto* slotOpt = showCmd->add_option("--slot", showSlot, "Show slot N only (0 to 27)")->check(CLI::Range(0, SlotCount - 1));
+    auto* slotOpt
+        = showCmd->add_option("--slot", showSlot, "Show slot N only (0 to 27)")->check(CLI::Range(0, SlotCount - 1));
     showCmd->add_option("--offset", showOffset, "Show the slot at this offset only ($00 to $F3)")
         ->check(OffsetValidator())
         ->excludes(slotOpt);
@@ -141,14 +144,17 @@ int RunRm4Font(int argc, const char* const* argv, std::ostream& out, std::ostrea
     std::string variant = "it";
     std::string previewOut;
     int previewScale = 2;
-    auto* previewCmd = app.add_subcommand("preview", "Show the codes a text is sent as and how the teleprinter prints it");
+    auto* previewCmd
+        = app.add_subcommand("preview", "Show the codes a text is sent as and how the teleprinter prints it");
     previewCmd->add_option("image", preview.file, "Image of the letters case")->required()->type_name("IMAGE");
     previewCmd->add_option("--figures", figuresFile, "Image of the figures case (default: the same image)")
         ->type_name("IMAGE");
     previewCmd->add_option("--text", preview.text, "Text to send; a new line sends CR LF")->required();
     previewCmd->footer("Sends LTRS first, FIGS and LTRS where the case changes, CR LF for a new line;\n"
                        "small letters go as capitals.");
-    previewCmd->add_option("--variant", variant, "Code variant")->check(CLI::IsMember({"it", "us"}))->capture_default_str();
+    previewCmd->add_option("--variant", variant, "Code variant")
+        ->check(CLI::IsMember({"it", "us"}))
+        ->capture_default_str();
     previewCmd->add_option("-o,--output", previewOut, "Draw the printed text to this PNG file")->type_name("PNG");
     previewCmd->add_option("--scale", previewScale, "PNG size: 1 draws dots 11 pixels wide")
         ->check(CLI::Range(MinScale, MaxScale))
@@ -184,7 +190,8 @@ int RunRm4Font(int argc, const char* const* argv, std::ostream& out, std::ostrea
                        "everything is written.");
     convertCmd->add_option("in", convert.in, "File to read")->required()->type_name("IN");
     convertCmd->add_option("out", convert.out, "File to write")->required()->type_name("OUT");
-    convertCmd->add_option("--from", from, "Format of IN (default: from its ending)")->check(CLI::IsMember(FormatNames));
+    convertCmd->add_option("--from", from, "Format of IN (default: from its ending)")
+        ->check(CLI::IsMember(FormatNames));
     convertCmd->add_option("--to", to, "Format of OUT (default: from its ending)")->check(CLI::IsMember(FormatNames));
     convertCmd->add_option("--pad", pad, "Chip size to fill up to, e.g. 2K for a 2716")->check(SizeValidator());
     convertCmd->add_option("--fill", fill, "Byte for padding and for bytes a record file leaves out")
@@ -219,7 +226,9 @@ int RunRm4Font(int argc, const char* const* argv, std::ostream& out, std::ostrea
     auto* sumCmd = app.add_subcommand("sum", "Print the byte sum and CRC-32 of the image, and of the padded chip");
     sumCmd->add_option("image", sum.file, "Image file")->required()->type_name("IMAGE");
     sumCmd->add_option("--pad", sumPad, "Chip size, e.g. 2K for a 2716")->check(SizeValidator());
-    sumCmd->add_option("--fill", sumFill, "Byte the padding is filled with")->check(ByteValidator())->capture_default_str();
+    sumCmd->add_option("--fill", sumFill, "Byte the padding is filled with")
+        ->check(ByteValidator())
+        ->capture_default_str();
     sumCmd->callback([&] {
         if (!sumPad.empty())
             sum.pad = ParseSize(sumPad);

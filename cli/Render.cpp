@@ -10,8 +10,8 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QtGlobal>
 #include <QPainter>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <span>
@@ -30,7 +30,7 @@ constexpr int TitleHeight = 16;
 constexpr int LabelHeight = 26;
 constexpr int LabelLine = 12;
 constexpr int GlyphWidth = Columns * PitchX; // 108
-constexpr int GlyphHeight = Rows * PitchY;   // 160
+constexpr int GlyphHeight = Rows * PitchY; // 160
 constexpr int GapX = 12;
 constexpr int GapY = 14;
 constexpr int SheetAcross = 7;
@@ -121,8 +121,9 @@ QImage RenderSheet(const TBuf& image, const std::string& title, int scale)
     painter.setPen(Qt::black);
     painter.setFont(LabelFont(11 * scale));
     const QRect titleBox(Margin * scale, Margin * scale, sheet.width() - 2 * Margin * scale, TitleHeight * scale);
-    painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignTop,
-                     painter.fontMetrics().elidedText(QString::fromStdString(title), Qt::ElideMiddle, titleBox.width()));
+    painter.drawText(
+        titleBox, Qt::AlignLeft | Qt::AlignTop,
+        painter.fontMetrics().elidedText(QString::fromStdString(title), Qt::ElideMiddle, titleBox.width()));
 
     painter.setFont(LabelFont(9 * scale));
     const QPen outline(Qt::black, std::max(1.0, scale / 2.0));
@@ -142,7 +143,8 @@ QImage RenderSheet(const TBuf& image, const std::string& title, int scale)
         painter.setPen(outline);
         for (int column = 1; column <= Columns; ++column) {
             for (int row = 1; row <= Rows; ++row)
-                DrawDot(painter, SheetDotCentre(slot, row, column, scale), Colour(GlyphDotState(dots, errors, row, column)), scale);
+                DrawDot(painter, SheetDotCentre(slot, row, column, scale),
+                        Colour(GlyphDotState(dots, errors, row, column)), scale);
         }
     }
     return sheet;
@@ -191,7 +193,8 @@ void SavePng(const QImage& image, const std::string& path)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    SaveFileBytes(path, std::span(reinterpret_cast<const std::uint8_t*>(png.constData()), static_cast<std::size_t>(png.size())));
+    SaveFileBytes(
+        path, std::span(reinterpret_cast<const std::uint8_t*>(png.constData()), static_cast<std::size_t>(png.size())));
 }
 
 } // namespace rm4

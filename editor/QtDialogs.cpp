@@ -82,10 +82,10 @@ public:
 private:
     bool ConfirmOverwrite(const QString& name)
     {
-        QMessageBox box(QMessageBox::Warning, windowTitle(),
-                        QCoreApplication::translate("TSaveFileDialog", "%1 already exists.\nDo you want to replace it?")
-                            .arg(name),
-                        QMessageBox::Yes | QMessageBox::No, this);
+        QMessageBox box(
+            QMessageBox::Warning, windowTitle(),
+            QCoreApplication::translate("TSaveFileDialog", "%1 already exists.\nDo you want to replace it?").arg(name),
+            QMessageBox::Yes | QMessageBox::No, this);
         box.setDefaultButton(QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
         box.exec();
@@ -107,10 +107,7 @@ TQtDialogs::~TQtDialogs()
     delete save_.data();
 }
 
-void TQtDialogs::SetWindow(QWidget* window)
-{
-    window_ = window;
-}
+void TQtDialogs::SetWindow(QWidget* window) { window_ = window; }
 
 bool TQtDialogs::AskYesNo(const QString& title, const QString& text)
 {
@@ -177,7 +174,4 @@ TDialogs::ErrorChoice TQtDialogs::ShowError(const QString& message)
     return box.clickedButton() == box.button(QMessageBox::Abort) ? ErrorChoice::Abort : ErrorChoice::Ok;
 }
 
-void TQtDialogs::EndProgram(int status)
-{
-    QCoreApplication::exit(status);
-}
+void TQtDialogs::EndProgram(int status) { QCoreApplication::exit(status); }

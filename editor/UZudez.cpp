@@ -76,10 +76,7 @@ constexpr int BCLEARLeft = 406;
 constexpr int BWRITELeft = 598;
 constexpr int BDUMPLeft = 790;
 
-QString FromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // Labels are only touched when their text really changes.
 void SetLabelText(QLabel* label, const QString& text)
@@ -94,10 +91,7 @@ QString NamePart(const QString& path)
     return path.mid(std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1);
 }
 
-std::string LocalPath(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text = {})
 {
@@ -328,20 +322,11 @@ void TZAZIREZI::ScreenChanged()
         resize(size() * ScaledForDpi / oldDpi);
 }
 
-void TZAZIREZI::ShowTitle()
-{
-    setWindowTitle(FromUtf8(rm4::TitlePrefix) + FileName);
-}
+void TZAZIREZI::ShowTitle() { setWindowTitle(FromUtf8(rm4::TitlePrefix) + FileName); }
 
-void TZAZIREZI::SetErrorLine(const QString& text)
-{
-    SetLabelText(LERROR, text);
-}
+void TZAZIREZI::SetErrorLine(const QString& text) { SetLabelText(LERROR, text); }
 
-void TZAZIREZI::SetImage(const rm4::TBuf& image)
-{
-    FontBuf = image;
-}
+void TZAZIREZI::SetImage(const rm4::TBuf& image) { FontBuf = image; }
 
 void TZAZIREZI::setHelpWindows(QWidget* about, QWidget* manual)
 {
@@ -514,15 +499,9 @@ void TZAZIREZI::MoveBy(int step)
     RefreshView();
 }
 
-void TZAZIREZI::BNEXTClick()
-{
-    MoveBy(rm4::SlotSize);
-}
+void TZAZIREZI::BNEXTClick() { MoveBy(rm4::SlotSize); }
 
-void TZAZIREZI::BPREVClick()
-{
-    MoveBy(-rm4::SlotSize);
-}
+void TZAZIREZI::BPREVClick() { MoveBy(-rm4::SlotSize); }
 
 // ---- Hex dump ----
 
@@ -541,10 +520,7 @@ void TZAZIREZI::BDUMPClick()
     Memo1->verticalScrollBar()->setValue(firstLine);
 }
 
-void TZAZIREZI::Memo1DblClick()
-{
-    Memo1->clear();
-}
+void TZAZIREZI::Memo1DblClick() { Memo1->clear(); }
 
 // ---- Help menu ----
 
@@ -559,15 +535,9 @@ void ShowModeless(QWidget* window)
 }
 } // namespace
 
-void TZAZIREZI::MMANClick()
-{
-    ShowModeless(ManualWindow);
-}
+void TZAZIREZI::MMANClick() { ShowModeless(ManualWindow); }
 
-void TZAZIREZI::MINFOClick()
-{
-    ShowModeless(AboutWindow);
-}
+void TZAZIREZI::MINFOClick() { ShowModeless(AboutWindow); }
 
 // ---- File menu and closing ----
 
@@ -643,23 +613,18 @@ void TZAZIREZI::MEXITClick()
     if (!DealWithUnwrittenEdits())
         return;
     switch (AskSaveImage(WarningTitle)) {
-    case TSaveAnswer::Cancelled:
-        return; // nothing was saved: the program goes on with its changes
+    case TSaveAnswer::Cancelled: return; // nothing was saved: the program goes on with its changes
     case TSaveAnswer::Saved:
         BufModified = false;
         BufSaved = true;
         break;
     case TSaveAnswer::NothingToSave:
-    case TSaveAnswer::Discarded:
-        break;
+    case TSaveAnswer::Discarded: break;
     }
     Dialogs.EndProgram(0);
 }
 
-void TZAZIREZI::FormClose()
-{
-    MEXITClick();
-}
+void TZAZIREZI::FormClose() { MEXITClick(); }
 
 void TZAZIREZI::closeEvent(QCloseEvent* event)
 {

@@ -23,10 +23,10 @@ class TDotShape;
 
 // The fill colour of a dot is its state.
 namespace DotColour {
-inline const QColor Off{QRgb(rm4::DotOffRgb)};           // white
-inline const QColor On{QRgb(rm4::DotOnRgb)};             // black
-inline const QColor Mark{QRgb(rm4::DotMarkRgb)};         // blue: the end-of-character mark, dot 72
-inline const QColor Error{QRgb(rm4::DotErrorRgb)};       // red: an on dot that breaks the spacing rule
+inline const QColor Off{QRgb(rm4::DotOffRgb)}; // white
+inline const QColor On{QRgb(rm4::DotOnRgb)}; // black
+inline const QColor Mark{QRgb(rm4::DotMarkRgb)}; // blue: the end-of-character mark, dot 72
+inline const QColor Error{QRgb(rm4::DotErrorRgb)}; // red: an on dot that breaks the spacing rule
 inline const QColor Disabled{QRgb(rm4::DotDisabledRgb)}; // silver: row 8 of columns 1 to 8
 } // namespace DotColour
 
@@ -100,9 +100,9 @@ public:
 
     enum class TSaveAnswer {
         NothingToSave, // the image had no unsaved changes: no question
-        Saved,         // Yes, and the image was saved
-        Discarded,     // No: the changes are given up without asking again
-        Cancelled,     // Yes, but the save dialog was cancelled: nothing saved
+        Saved, // Yes, and the image was saved
+        Discarded, // No: the changes are given up without asking again
+        Cancelled, // Yes, but the save dialog was cancelled: nothing saved
     };
     // Asks whether to save the image when it has unsaved changes; Yes runs
     // Save. The flags are left to the caller.

@@ -29,15 +29,9 @@ void THelpWindow::Present()
     activateWindow();
 }
 
-void THelpWindow::Button1Click()
-{
-    hide();
-}
+void THelpWindow::Button1Click() { hide(); }
 
-int THelpWindow::Px(int designUnits) const
-{
-    return DesignToPixels(*this, designUnits);
-}
+int THelpWindow::Px(int designUnits) const { return DesignToPixels(*this, designUnits); }
 
 QRect THelpWindow::PxRect(int left, int top, int width, int height) const
 {

@@ -20,8 +20,7 @@ public slots:
 protected:
     // objectName and title of the window; its client size and its position on
     // the screen in design units.
-    THelpWindow(QWidget* parent, const QString& objectName, const QString& title, QSize designSize,
-                QPoint designPos);
+    THelpWindow(QWidget* parent, const QString& objectName, const QString& title, QSize designSize, QPoint designPos);
 
     int Px(int designUnits) const;
     QRect PxRect(int left, int top, int width, int height) const;

@@ -26,7 +26,6 @@ TForm1::TForm1(QWidget* parent)
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QPixmap(QStringLiteral(":/help/teleprinter.png")));
     Image1->setScaledContents(true);
     Image1->setGeometry(PxRect(240, 8, 160, 120));
 
@@ -58,4 +57,13 @@ TForm1::TForm1(QWidget* parent)
 
     // Everything sits at fixed places, so the window keeps its designed size.
     setFixedSize(size());
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    // The picture is decoded when the window is first shown, not at
+    // start-up, where it would only delay the editor window.
+    if (Image1->pixmap().isNull())
+        Image1->setPixmap(QPixmap(QStringLiteral(":/help/teleprinter.png"), "PNG"));
+    THelpWindow::showEvent(event);
 }

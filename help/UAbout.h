@@ -11,6 +11,9 @@ class TForm1 : public THelpWindow {
 public:
     explicit TForm1(QWidget* parent = nullptr);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QLabel* Image1;
     QLabel* Label2;

@@ -37,8 +37,7 @@ const char* const ManualLines[] = {
 } // namespace
 
 TForm2::TForm2(QWidget* parent)
-    : THelpWindow(parent, QStringLiteral("Form2"), QStringLiteral("A very small user manual"), {1202, 575},
-                  {334, 439})
+    : THelpWindow(parent, QStringLiteral("Form2"), QStringLiteral("A very small user manual"), {1202, 575}, {334, 439})
 {
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));

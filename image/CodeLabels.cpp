@@ -2,11 +2,12 @@
 
 #include "image/FontImage.h"
 
-
 namespace rm4 {
 
 // Codes 0, 2, 8 and 31 (blank, line feed, carriage return, letters shift)
 // have no glyph slot; their names are kept for tools that send text.
+// Eight codes a line, as the code chart reads.
+// clang-format off
 const std::array<std::string_view, CharNameCount> CharNames{
     // Italian variant, codes 0 to 31
     "BLANK", "T 5", "LF", "O 9", "SP", "H ;", "N ,", "M .",
@@ -19,6 +20,7 @@ const std::array<std::string_view, CharNameCount> CharNames{
     "E 3", "Z \"", "D $", "B ?", "S BELL", "Y 6", "F !", "X /",
     "A -", "W 2", "J '", "FIGS", "U 7", "Q 1", "K (", "LTRS",
 };
+// clang-format on
 
 int SlotCode(int slot)
 {

@@ -12,10 +12,10 @@ namespace rm4 {
 enum class DotState { Off, On, Mark, Error, Disabled };
 
 // 0xRRGGBB
-inline constexpr std::uint32_t DotOffRgb = 0xFFFFFF;      // white
-inline constexpr std::uint32_t DotOnRgb = 0x000000;       // black
-inline constexpr std::uint32_t DotMarkRgb = 0x0000FF;     // blue, dot 72 on
-inline constexpr std::uint32_t DotErrorRgb = 0xFF0000;    // red, breaks the spacing rule
+inline constexpr std::uint32_t DotOffRgb = 0xFFFFFF; // white
+inline constexpr std::uint32_t DotOnRgb = 0x000000; // black
+inline constexpr std::uint32_t DotMarkRgb = 0x0000FF; // blue, dot 72 on
+inline constexpr std::uint32_t DotErrorRgb = 0xFF0000; // red, breaks the spacing rule
 inline constexpr std::uint32_t DotDisabledRgb = 0xC0C0C0; // silver, row 8 of columns 1 to 8
 
 constexpr std::uint32_t DotRgb(DotState state)

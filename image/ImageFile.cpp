@@ -243,7 +243,7 @@ TBuf LoadImageFile(const std::string& path)
     TBuf area{};
     if (ReadFully(file.get(), area.data(), area.size()) < area.size())
         throw ImageIoError(IoMessage::ReadPastEnd);
-    return {area};
+    return TBuf(area);
 }
 
 void SaveImageFile(const std::string& path, const TBuf& image) { SaveFileBytes(path, image); }
@@ -305,8 +305,7 @@ void SaveFileBytes(const std::string& path, std::span<const std::uint8_t> bytes)
                 ThrowErrno(errno);
             // Keep the owner when we may (saving as root over a user's file);
             // not being allowed to is no reason to fail.
-            if (::fchown(temp.get(), old.st_uid, old.st_gid) != 0) {
-            }
+            if (::fchown(temp.get(), old.st_uid, old.st_gid) != 0) {}
         }
         SyncOrThrow(temp.get());
         temp.closeChecked();

@@ -51,8 +51,8 @@ std::string DescribeProblem(const Problem& problem)
     std::string text = SlotTitle(problem.slot);
     switch (problem.kind) {
     case ProblemKind::AdjacentDots:
-        text += Concat(": adjacent dots in row ", std::to_string(problem.row), ", columns ", std::to_string(problem.column),
-                       " and ", std::to_string(problem.column + 1));
+        text += Concat(": adjacent dots in row ", std::to_string(problem.row), ", columns ",
+                       std::to_string(problem.column), " and ", std::to_string(problem.column + 1));
         break;
     case ProblemKind::MissingMark: text += ": end-of-character mark missing"; break;
     case ProblemKind::StrayBit:

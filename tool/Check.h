@@ -16,7 +16,7 @@ enum class ProblemKind { AdjacentDots, MissingMark, StrayBit };
 struct Problem {
     ProblemKind kind;
     int slot;
-    int row = 0;    // AdjacentDots: the row of the pair
+    int row = 0; // AdjacentDots: the row of the pair
     int column = 0; // AdjacentDots: the left dot of the pair; StrayBit: the column
     friend bool operator==(const Problem&, const Problem&) = default;
 };

@@ -20,7 +20,7 @@ namespace rm4 {
 
 inline constexpr int ExitOk = 0;
 inline constexpr int ExitProblems = 1; // problems found, files differ
-inline constexpr int ExitError = 2;    // usage or input/output error
+inline constexpr int ExitError = 2; // usage or input/output error
 
 // Option values. Sizes: decimal, $hex or 0xhex, with an optional K
 // (1024), e.g. 2048, 2K, $800. Bytes: decimal, $hex or 0xhex.

@@ -66,8 +66,8 @@ std::string FormatDiff(const std::string& nameA, const TBuf& a, const std::strin
                 changed += inA != inB ? 1 : 0;
             }
         }
-        text += Concat("\nslot ", std::to_string(slot), " ($", Hex2(static_cast<unsigned>(addr)), ", ", CodeLabel(slot), ", it ",
-                       CharItalian(slot), ", us ", CharUs(slot), "): ", std::to_string(changed),
+        text += Concat("\nslot ", std::to_string(slot), " ($", Hex2(static_cast<unsigned>(addr)), ", ", CodeLabel(slot),
+                       ", it ", CharItalian(slot), ", us ", CharUs(slot), "): ", std::to_string(changed),
                        changed == 1 ? " dot differs\n" : " dots differ\n");
         text += "  A          B          change\n";
         const std::vector<std::string> rowsA = GlyphRows(a, addr, ascii);
@@ -78,8 +78,8 @@ std::string FormatDiff(const std::string& nameA, const TBuf& a, const std::strin
     if (diff.tail)
         text += Concat("\ntail $FC-$FF: A ", TailBytes(a), ", B ", TailBytes(b), "\n");
 
-    text += Concat("\n", std::to_string(diff.slots.size()), " of 28 slots ", diff.slots.size() == 1 ? "differs" : "differ",
-                   diff.tail ? "; the tail differs too\n" : "\n");
+    text += Concat("\n", std::to_string(diff.slots.size()), " of 28 slots ",
+                   diff.slots.size() == 1 ? "differs" : "differ", diff.tail ? "; the tail differs too\n" : "\n");
     return text;
 }
 

@@ -10,7 +10,7 @@ namespace rm4 {
 
 struct ImageDiff {
     std::vector<int> slots; // slots whose bytes differ, in order
-    bool tail = false;      // bytes 252 to 255 differ
+    bool tail = false; // bytes 252 to 255 differ
     bool empty() const { return slots.empty() && !tail; }
 };
 

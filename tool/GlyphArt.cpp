@@ -45,13 +45,13 @@ constexpr std::size_t CellWidth = 20; // the longest code label and a blank
 std::string_view ArtSymbol(ArtDot dot, bool ascii)
 {
     switch (dot) {
-    case ArtDot::Off: return ascii ? "." : "\u00B7";         // ·
-    case ArtDot::On: return ascii ? "#" : "\u25CF";          // ●
-    case ArtDot::Adjacent: return ascii ? "X" : "\u00D7";    // ×
-    case ArtDot::Disabled: return ascii ? "-" : "\u2500";    // ─
+    case ArtDot::Off: return ascii ? "." : "\u00B7"; // ·
+    case ArtDot::On: return ascii ? "#" : "\u25CF"; // ●
+    case ArtDot::Adjacent: return ascii ? "X" : "\u00D7"; // ×
+    case ArtDot::Disabled: return ascii ? "-" : "\u2500"; // ─
     case ArtDot::StrayBit: return "!";
-    case ArtDot::Mark: return ascii ? "M" : "\u25C6";        // ◆
-    case ArtDot::NoMark: return ascii ? "_" : "\u25C7";      // ◇
+    case ArtDot::Mark: return ascii ? "M" : "\u25C6"; // ◆
+    case ArtDot::NoMark: return ascii ? "_" : "\u25C7"; // ◇
     }
     return "?";
 }
@@ -95,12 +95,12 @@ std::string SlotHeading(int slot)
 
 std::string ArtLegend(bool ascii)
 {
-    const auto item = [ascii](ArtDot dot, std::string_view meaning) {
-        return Concat(ArtSymbol(dot, ascii), " ", meaning);
-    };
-    return Concat(item(ArtDot::On, "on"), "  ", item(ArtDot::Off, "off"), "  ", item(ArtDot::Adjacent, "beside another dot"),
-                  "  ", item(ArtDot::Mark, "end mark"), "  ", item(ArtDot::NoMark, "mark missing"), "\n",
-                  item(ArtDot::Disabled, "disabled dot"), "  ", item(ArtDot::StrayBit, "disabled dot with its bit set"), "\n");
+    const auto item
+        = [ascii](ArtDot dot, std::string_view meaning) { return Concat(ArtSymbol(dot, ascii), " ", meaning); };
+    return Concat(item(ArtDot::On, "on"), "  ", item(ArtDot::Off, "off"), "  ",
+                  item(ArtDot::Adjacent, "beside another dot"), "  ", item(ArtDot::Mark, "end mark"), "  ",
+                  item(ArtDot::NoMark, "mark missing"), "\n", item(ArtDot::Disabled, "disabled dot"), "  ",
+                  item(ArtDot::StrayBit, "disabled dot with its bit set"), "\n");
 }
 
 std::string ShowImage(const TBuf& image, bool ascii)

@@ -120,7 +120,8 @@ public:
         }
         for (int slot = 0; slot < SlotCount; ++slot) {
             if (!slotSeen_[static_cast<std::size_t>(slot)])
-                throw FormatError(number_ + 1, Concat("slot $", Hex2(static_cast<unsigned>(slot * SlotSize)), " is missing"));
+                throw FormatError(number_ + 1,
+                                  Concat("slot $", Hex2(static_cast<unsigned>(slot * SlotSize)), " is missing"));
         }
         if (!tailSeen_)
             throw FormatError(number_ + 1, "the tail line is missing");
@@ -159,15 +160,18 @@ private:
         for (int row = 1; row <= Rows; ++row) {
             std::string_view line;
             if (!nextLine(line))
-                throw FormatError(number_ + 1, Concat("slot $", Hex2(*addr), " ends after ", std::to_string(row - 1), " of 8 rows"));
+                throw FormatError(number_ + 1,
+                                  Concat("slot $", Hex2(*addr), " ends after ", std::to_string(row - 1), " of 8 rows"));
             if (line.size() != Columns)
-                throw FormatError(number_, Concat("row ", std::to_string(row), " of slot $", Hex2(*addr), " must have 9 dots"));
+                throw FormatError(number_,
+                                  Concat("row ", std::to_string(row), " of slot $", Hex2(*addr), " must have 9 dots"));
             for (int column = 1; column <= Columns; ++column) {
                 const char symbol = line[static_cast<std::size_t>(column - 1)];
                 const std::optional<bool> bit = SymbolBit(symbol, row, column);
                 if (!bit)
-                    throw FormatError(number_, Concat("'", symbol, "' cannot stand in row ", std::to_string(row), ", column ",
-                                                      std::to_string(column), " of a glyph"));
+                    throw FormatError(number_,
+                                      Concat("'", symbol, "' cannot stand in row ", std::to_string(row), ", column ",
+                                             std::to_string(column), " of a glyph"));
                 if (*bit)
                     bytes[static_cast<std::size_t>(column - 1)] |= static_cast<std::uint8_t>(1U << (8 - row));
             }
@@ -211,8 +215,8 @@ std::string WriteGlyphText(const TBuf& image)
                        "# all the same; in column 9 'M' end-of-character mark, '_' mark missing.\n";
     for (int slot = 0; slot < SlotCount; ++slot) {
         const int addr = slot * SlotSize;
-        text += Concat("\nslot $", Hex2(static_cast<unsigned>(addr)), "  ", CodeLabel(slot), "  it ", CharItalian(slot), "  us ",
-                       CharUs(slot), "\n");
+        text += Concat("\nslot $", Hex2(static_cast<unsigned>(addr)), "  ", CodeLabel(slot), "  it ", CharItalian(slot),
+                       "  us ", CharUs(slot), "\n");
         for (int row = 1; row <= Rows; ++row) {
             text += "    ";
             for (int column = 1; column <= Columns; ++column)

@@ -89,7 +89,8 @@ std::vector<std::uint8_t> RecordBytes(std::string_view digits, int line)
 void CheckLength(std::size_t have, std::size_t want, int line)
 {
     if (have < want)
-        throw FormatError(line, Concat("record cut short (", std::to_string(have), " of ", std::to_string(want), " bytes)"));
+        throw FormatError(line,
+                          Concat("record cut short (", std::to_string(have), " of ", std::to_string(want), " bytes)"));
     if (have > want)
         throw FormatError(line, "record longer than its byte count says");
 }
@@ -113,9 +114,10 @@ public:
     void put(std::uint64_t address, std::uint8_t value, int line)
     {
         if (address >= bytes_.size()) {
-            throw FormatError(line, Concat("data at $", Hex(static_cast<unsigned>(address), 4), " lies beyond the ",
-                                            std::to_string(bytes_.size()), " bytes of the ",
-                                            bytes_.size() == 256 ? "image" : "chip"));
+            throw FormatError(line,
+                              Concat("data at $", Hex(static_cast<unsigned>(address), 4), " lies beyond the ",
+                                     std::to_string(bytes_.size()), " bytes of the ",
+                                     bytes_.size() == 256 ? "image" : "chip"));
         }
         if (given_[address]) {
             throw FormatError(line, Concat("data at $", Hex(static_cast<unsigned>(address), 4), " given twice"));
@@ -161,7 +163,8 @@ ChipData ReadIntelHex(std::string_view text, std::size_t size, std::uint8_t fill
             throw FormatError(number, "not an Intel HEX record (no ':' at the start)");
         const std::vector<std::uint8_t> record = RecordBytes(line.substr(1), number);
         if (record.size() < 5)
-            throw FormatError(number, Concat("record cut short (", std::to_string(record.size()), " of at least 5 bytes)"));
+            throw FormatError(number,
+                              Concat("record cut short (", std::to_string(record.size()), " of at least 5 bytes)"));
         const std::size_t count = record[0];
         CheckLength(record.size(), count + 5, number);
         unsigned sum = 0;
@@ -173,16 +176,15 @@ ChipData ReadIntelHex(std::string_view text, std::size_t size, std::uint8_t fill
         const std::uint8_t* data = record.data() + 4;
         const auto wantCount = [&](std::size_t n) {
             if (count != n)
-                throw FormatError(number, Concat("record of type $", Hex(record[3], 2), " must hold ", std::to_string(n), " bytes"));
+                throw FormatError(
+                    number, Concat("record of type $", Hex(record[3], 2), " must hold ", std::to_string(n), " bytes"));
         };
         switch (record[3]) {
         case 0x00:
             for (std::size_t i = 0; i < count; ++i)
                 chip.put(base + address + i, data[i], number);
             break;
-        case 0x01:
-            CheckNothingAfterEnd(lines);
-            return std::move(chip).finish();
+        case 0x01: CheckNothingAfterEnd(lines); return std::move(chip).finish();
         case 0x02:
             wantCount(2);
             base = (data[0] * 256ULL + data[1]) << 4;
@@ -195,8 +197,7 @@ ChipData ReadIntelHex(std::string_view text, std::size_t size, std::uint8_t fill
         case 0x05:
             wantCount(4); // start address: means nothing for a ROM
             break;
-        default:
-            throw FormatError(number, Concat("unknown record type $", Hex(record[3], 2)));
+        default: throw FormatError(number, Concat("unknown record type $", Hex(record[3], 2)));
         }
     }
     throw FormatError(lines.end(), "no end record: the file is cut short");
@@ -219,8 +220,9 @@ ChipData ReadSRecord(std::string_view text, std::size_t size, std::uint8_t fill)
         static constexpr int AddressBytes[10] = {2, 2, 3, 4, 0, 2, 3, 4, 3, 2};
         const std::size_t addressBytes = static_cast<std::size_t>(AddressBytes[type]);
         if (record.size() < addressBytes + 2)
-            throw FormatError(number, Concat("record cut short (", std::to_string(record.size()), " of at least ",
-                                            std::to_string(addressBytes + 2), " bytes)"));
+            throw FormatError(number,
+                              Concat("record cut short (", std::to_string(record.size()), " of at least ",
+                                     std::to_string(addressBytes + 2), " bytes)"));
         const std::size_t count = record[0];
         CheckLength(record.size(), count + 1, number);
         unsigned sum = 0;
@@ -247,8 +249,9 @@ ChipData ReadSRecord(std::string_view text, std::size_t size, std::uint8_t fill)
         case 5:
         case 6:
             if (address != dataRecords)
-                throw FormatError(number, Concat("count record says ", std::to_string(address),
-                                                " data records, the file has ", std::to_string(dataRecords)));
+                throw FormatError(number,
+                                  Concat("count record says ", std::to_string(address), " data records, the file has ",
+                                         std::to_string(dataRecords)));
             counted = true;
             break;
         default: // 7, 8, 9: end, with a start address that means nothing for a ROM
@@ -324,7 +327,8 @@ std::string WriteSRecord(std::span<const std::uint8_t> bytes, bool countRecord)
         ++records;
     }
     if (countRecord)
-        text += Record("S5", {0x03, static_cast<std::uint8_t>(records >> 8), static_cast<std::uint8_t>(records & 0xFF)}, true);
+        text += Record("S5", {0x03, static_cast<std::uint8_t>(records >> 8), static_cast<std::uint8_t>(records & 0xFF)},
+                       true);
     text += Record("S9", {0x03, 0x00, 0x00}, true);
     return text;
 }

@@ -20,7 +20,7 @@ inline constexpr std::size_t MaxChipSize = 0x10000;
 // record gives keep the fill byte.
 struct ChipData {
     std::vector<std::uint8_t> bytes;
-    std::size_t unset = 0;        // how many bytes no record gave
+    std::size_t unset = 0; // how many bytes no record gave
     std::size_t unsetInImage = 0; // of those, how many in the first 256
 };
 

@@ -125,14 +125,15 @@ TBuf ReadImage(const std::string& path, FileFormat format)
         return LoadImageFile(path);
     const ChipContents chip = ReadChipFile(path, format, ImageSize, 0xFF);
     if (chip.unset != 0)
-        throw FormatError(Concat("the records give only ", std::to_string(ImageSize - chip.unset),
-                                 " of the 256 bytes of the image"));
+        throw FormatError(
+            Concat("the records give only ", std::to_string(ImageSize - chip.unset), " of the 256 bytes of the image"));
     TBuf image{};
     std::copy(chip.bytes.begin(), chip.bytes.end(), image.begin());
     return image;
 }
 
-std::vector<std::uint8_t> EncodeChip(FileFormat format, std::span<const std::uint8_t> bytes, const WriteOptions& options)
+std::vector<std::uint8_t> EncodeChip(FileFormat format, std::span<const std::uint8_t> bytes,
+                                     const WriteOptions& options)
 {
     const auto fromText = [](const std::string& text) { return std::vector<std::uint8_t>(text.begin(), text.end()); };
     switch (format) {

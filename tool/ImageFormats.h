@@ -32,7 +32,7 @@ FileFormat GuessFormat(std::string_view path);
 // gives the 256 bytes of the image. Throws ImageIoError or FormatError.
 struct ChipContents {
     std::vector<std::uint8_t> bytes;
-    std::size_t unset = 0;        // bytes the file did not give
+    std::size_t unset = 0; // bytes the file did not give
     std::size_t unsetInImage = 0; // of those, how many in the first 256
 };
 ChipContents ReadChipFile(const std::string& path, FileFormat format, std::size_t size, std::uint8_t fill);
@@ -47,6 +47,7 @@ inline TBuf ReadImage(const std::string& path) { return ReadImage(path, GuessFor
 struct WriteOptions {
     bool countRecord = false; // S-record: add the S5 record
 };
-std::vector<std::uint8_t> EncodeChip(FileFormat format, std::span<const std::uint8_t> bytes, const WriteOptions& options);
+std::vector<std::uint8_t> EncodeChip(FileFormat format, std::span<const std::uint8_t> bytes,
+                                     const WriteOptions& options);
 
 } // namespace rm4

@@ -117,8 +117,8 @@ Transmission EncodeText(std::string_view utf8, Variant variant)
             wanted[0] = static_cast<char>(wanted[0] - 'a' + 'A');
         const auto found = table.find(wanted);
         if (found == table.end())
-            throw FormatError(Concat("cannot send ", Shown(*character), " (character ", std::to_string(position), "): the ",
-                                     variantName, " code has no such character"));
+            throw FormatError(Concat("cannot send ", Shown(*character), " (character ", std::to_string(position),
+                                     "): the ", variantName, " code has no such character"));
         const Key key = found->second;
         if (key.shift != shift) {
             shift = key.shift;

@@ -19,7 +19,13 @@ struct Run {
     long peakKiB;
 };
 
-Run StartOnce(const char* program)
+struct Program {
+    const char* name;
+    const char* path;
+    const char* argument; // or nullptr
+};
+
+Run StartOnce(const Program& program)
 {
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
@@ -27,7 +33,7 @@ Run StartOnce(const char* program)
     if (child == 0) {
         setenv("QT_PLUGIN_PATH", RM4_PLUGIN_DIR, 1);
         setenv("QT_QPA_GENERIC_PLUGINS", "rm4firstpaint", 1);
-        execl(program, program, static_cast<char*>(nullptr));
+        execl(program.path, program.path, program.argument, static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
@@ -36,7 +42,7 @@ Run StartOnce(const char* program)
     timespec end{};
     clock_gettime(CLOCK_MONOTONIC, &end);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s did not start cleanly (status %d)\n", program, status);
+        std::fprintf(stderr, "%s did not start cleanly (status %d)\n", program.name, status);
         std::exit(1);
     }
     return {(end.tv_sec - start.tv_sec) * 1e3 + (end.tv_nsec - start.tv_nsec) / 1e6, usage.ru_maxrss};
@@ -58,24 +64,32 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "startup_bench needs an X server (DISPLAY)\n");
         return 2;
     }
-    const char* programs[] = {RM4_EDITOR, RM4_BARE_WINDOW};
-    std::vector<double> times[2];
-    std::vector<long> memory[2];
-    for (int p = 0; p < 2; ++p)
-        StartOnce(programs[p]); // warm the file cache
+    const Program programs[] = {
+        {"rm4fontzudez", RM4_EDITOR, nullptr},
+        {"bare window", RM4_BARE_WINDOW, nullptr},
+        {"menu and text", RM4_BARE_WINDOW, "--text"},
+    };
+    constexpr int Count = 3;
+    std::vector<double> times[Count];
+    std::vector<long> memory[Count];
+    for (const Program& program : programs)
+        StartOnce(program); // warm the file cache
     for (int i = 0; i < runs; ++i) {
-        for (int p = 0; p < 2; ++p) {
+        for (int p = 0; p < Count; ++p) {
             const Run run = StartOnce(programs[p]);
             times[p].push_back(run.milliseconds);
             memory[p].push_back(run.peakKiB);
         }
     }
-    const double editorMs = Median(times[0]), bareMs = Median(times[1]);
-    const long editorKiB = Median(memory[0]), bareKiB = Median(memory[1]);
     std::printf("%d runs each, medians, start to first painted window\n", runs);
-    std::printf("%-14s %10s %14s\n", "program", "time (ms)", "peak RSS (KiB)");
-    std::printf("%-14s %10.1f %14ld\n", "rm4fontzudez", editorMs, editorKiB);
-    std::printf("%-14s %10.1f %14ld\n", "bare window", bareMs, bareKiB);
-    std::printf("%-14s %10.3f %14.3f\n", "ratio", editorMs / bareMs, static_cast<double>(editorKiB) / bareKiB);
+    std::printf("%-14s %10s %14s %12s %12s\n", "program", "time (ms)", "peak RSS (KiB)", "time ratio", "RSS ratio");
+    const double editorMs = Median(times[0]);
+    const long editorKiB = Median(memory[0]);
+    for (int p = 0; p < Count; ++p) {
+        const double ms = Median(times[p]);
+        const long kib = Median(memory[p]);
+        std::printf("%-14s %10.1f %14ld %12.3f %12.3f\n", programs[p].name, ms, kib, editorMs / ms,
+                    static_cast<double>(editorKiB) / static_cast<double>(kib));
+    }
     return 0;
 }

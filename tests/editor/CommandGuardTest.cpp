@@ -62,14 +62,13 @@ TEST_P(GuardedFailure, StopsTheCommandAndShowsOneErrorDialog)
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, GuardedFailure,
-    testing::Values(
-        FailureCase{"IoErrorGetsFullStop", [] { throw rm4::ImageIoError(rm4::IoMessage::ReadPastEnd); },
-                    "Read past end of file."},
-        FailureCase{"FullStopNotDoubled", [] { throw rm4::ImageIoError("No space left on device."); },
-                    "No space left on device."},
-        FailureCase{"OtherExceptionIsInternal", [] { throw std::out_of_range("slot 28"); },
-                    "Internal error: slot 28."},
-        FailureCase{"NonStandardException", [] { throw 42; }, "Internal error."}),
+    testing::Values(FailureCase{"IoErrorGetsFullStop", [] { throw rm4::ImageIoError(rm4::IoMessage::ReadPastEnd); },
+                                "Read past end of file."},
+                    FailureCase{"FullStopNotDoubled", [] { throw rm4::ImageIoError("No space left on device."); },
+                                "No space left on device."},
+                    FailureCase{"OtherExceptionIsInternal", [] { throw std::out_of_range("slot 28"); },
+                                "Internal error: slot 28."},
+                    FailureCase{"NonStandardException", [] { throw 42; }, "Internal error."}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
 
 TEST(Guard, CommandThatSucceedsShowsNothing)

@@ -24,18 +24,12 @@
 inline char DotSymbol(const QColor& colour)
 {
     switch (colour.rgb() & 0xFFFFFF) {
-    case 0xFFFFFF:
-        return '.';
-    case 0x000000:
-        return '#';
-    case 0x0000FF:
-        return 'B';
-    case 0xFF0000:
-        return 'R';
-    case 0xC0C0C0:
-        return '-';
-    default:
-        return '?';
+    case 0xFFFFFF: return '.';
+    case 0x000000: return '#';
+    case 0x0000FF: return 'B';
+    case 0xFF0000: return 'R';
+    case 0xC0C0C0: return '-';
+    default: return '?';
     }
 }
 
@@ -154,25 +148,11 @@ struct DesignBox {
 };
 
 inline constexpr std::array<DesignBox, 21> DesignLayout{{
-    {"Shape1", 24, 24, 44, 49},
-    {"Shape8", 24, 584, 44, 49},
-    {"Shape9", 72, 24, 44, 49},
-    {"Shape27", 168, 184, 44, 49},
-    {"Shape72", 408, 584, 44, 49},
-    {"Label1", 480, 14, 169, 37},
-    {"Laddr", 650, 14, 342, 37},
-    {"Label2", 480, 44, 168, 37},
-    {"LCODE", 650, 44, 342, 37},
-    {"Label3", 479, 76, 169, 37},
-    {"LCHIT", 650, 76, 342, 37},
-    {"Label4", 480, 112, 202, 33},
-    {"LCHUS", 650, 112, 304, 37},
-    {"Memo1", 480, 160, 512, 464},
-    {"Panel2", 0, 646, 1000, 129},
-    {"LERROR", 24, 10, 968, 34},
-    {"BNEXT", 22, 56, 180, 56},
-    {"BPREV", 214, 56, 180, 56},
-    {"BCLEAR", 406, 56, 180, 56},
-    {"BWRITE", 598, 56, 180, 56},
-    {"BDUMP", 790, 56, 180, 56},
+    {"Shape1", 24, 24, 44, 49},    {"Shape8", 24, 584, 44, 49},   {"Shape9", 72, 24, 44, 49},
+    {"Shape27", 168, 184, 44, 49}, {"Shape72", 408, 584, 44, 49}, {"Label1", 480, 14, 169, 37},
+    {"Laddr", 650, 14, 342, 37},   {"Label2", 480, 44, 168, 37},  {"LCODE", 650, 44, 342, 37},
+    {"Label3", 479, 76, 169, 37},  {"LCHIT", 650, 76, 342, 37},   {"Label4", 480, 112, 202, 33},
+    {"LCHUS", 650, 112, 304, 37},  {"Memo1", 480, 160, 512, 464}, {"Panel2", 0, 646, 1000, 129},
+    {"LERROR", 24, 10, 968, 34},   {"BNEXT", 22, 56, 180, 56},    {"BPREV", 214, 56, 180, 56},
+    {"BCLEAR", 406, 56, 180, 56},  {"BWRITE", 598, 56, 180, 56},  {"BDUMP", 790, 56, 180, 56},
 }};

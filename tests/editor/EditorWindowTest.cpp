@@ -45,12 +45,12 @@ TEST_F(EditorWindow, EveryDotIsTheShapeOfItsNumber)
 
 TEST_F(EditorWindow, CaptionsAndButtonsCarryTheirTexts)
 {
-    const std::pair<const char*, const char*> captions[] = {
-        {"Label1", "Address:"}, {"Label2", "Code:"}, {"Label3", "Char[it]:"}, {"Label4", "Char[us]:"}};
+    const std::pair<const char*, const char*> captions[]
+        = {{"Label1", "Address:"}, {"Label2", "Code:"}, {"Label3", "Char[it]:"}, {"Label4", "Char[us]:"}};
     for (const auto& [name, text] : captions)
         EXPECT_EQ(Text(name), QString::fromLatin1(text)) << name;
-    const std::pair<const char*, const char*> buttons[] = {
-        {"BNEXT", "Next"}, {"BPREV", "Previous"}, {"BCLEAR", "Clear"}, {"BWRITE", "Write"}, {"BDUMP", "Hexdump"}};
+    const std::pair<const char*, const char*> buttons[]
+        = {{"BNEXT", "Next"}, {"BPREV", "Previous"}, {"BCLEAR", "Clear"}, {"BWRITE", "Write"}, {"BDUMP", "Hexdump"}};
     for (const auto& [name, text] : buttons) {
         auto* button = window.findChild<QPushButton*>(QString::fromLatin1(name));
         ASSERT_NE(button, nullptr) << name;
@@ -60,10 +60,7 @@ TEST_F(EditorWindow, CaptionsAndButtonsCarryTheirTexts)
 }
 
 // At 96 logical dots per inch every design unit is half a pixel, rounded.
-int At96Dpi(int units)
-{
-    return (units + 1) / 2;
-}
+int At96Dpi(int units) { return (units + 1) / 2; }
 
 TEST_F(EditorWindow, ControlsSitAtTheirDesignPlacesAt96Dpi)
 {
@@ -89,7 +86,8 @@ TEST_F(EditorWindow, ControlsSitAtTheirDesignPlacesAt96Dpi)
 
 TEST_F(EditorWindow, WideningStretchesLabelsDumpAndPanelButNotTheGrid)
 {
-    const char* names[] = {"Shape1", "Shape72", "Laddr", "LCODE", "LCHIT", "LCHUS", "Memo1", "Panel2", "LERROR", "BDUMP"};
+    const char* names[]
+        = {"Shape1", "Shape72", "Laddr", "LCODE", "LCHIT", "LCHUS", "Memo1", "Panel2", "LERROR", "BDUMP"};
     std::map<std::string, QRect> before;
     for (const char* name : names)
         before[name] = window.findChild<QWidget*>(QString::fromLatin1(name))->geometry();
@@ -105,9 +103,9 @@ TEST_F(EditorWindow, WideningStretchesLabelsDumpAndPanelButNotTheGrid)
     };
     const std::tuple<const char*, int, int, int> expected[] = {
         // name, moved right, moved down, widened
-        {"Shape1", 0, 0, 0},  {"Shape72", 0, 0, 0},     {"Laddr", 0, 0, Wider},  {"LCODE", 0, 0, Wider},
-        {"LCHIT", 0, 0, Wider}, {"LCHUS", 0, 0, 0},     {"Memo1", 0, 0, Wider},  {"Panel2", 0, Taller, Wider},
-        {"LERROR", 0, 0, 0},  {"BDUMP", 0, 0, 0},
+        {"Shape1", 0, 0, 0},    {"Shape72", 0, 0, 0}, {"Laddr", 0, 0, Wider}, {"LCODE", 0, 0, Wider},
+        {"LCHIT", 0, 0, Wider}, {"LCHUS", 0, 0, 0},   {"Memo1", 0, 0, Wider}, {"Panel2", 0, Taller, Wider},
+        {"LERROR", 0, 0, 0},    {"BDUMP", 0, 0, 0},
     };
     for (const auto& [name, dx, dy, dw] : expected)
         EXPECT_EQ(window.findChild<QWidget*>(QString::fromLatin1(name))->geometry(), grown(name, dx, dy, dw)) << name;

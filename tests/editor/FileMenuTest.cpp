@@ -26,20 +26,11 @@ const Call SavePromptFromExit{Kind::YesNo, QStringLiteral("Warning"), SaveQuesti
 const Call SavePromptFromLoad{Kind::YesNo, QStringLiteral("Confirmation"), SaveQuestion};
 const Call OpenDialog{Kind::Open, {}, {}};
 
-Call SaveDialog(const QString& preset)
-{
-    return {Kind::Save, {}, preset};
-}
+Call SaveDialog(const QString& preset) { return {Kind::Save, {}, preset}; }
 
-Call ErrorDialog(const QString& message)
-{
-    return {Kind::Error, {}, message};
-}
+Call ErrorDialog(const QString& message) { return {Kind::Error, {}, message}; }
 
-QString Title(const QString& fileName)
-{
-    return QStringLiteral("RM4/150 Vuda Darad - ") + fileName;
-}
+QString Title(const QString& fileName) { return QStringLiteral("RM4/150 Vuda Darad - ") + fileName; }
 
 constexpr rm4::TGlyphBytes TopLeftGlyph{0x80, 0, 0, 0, 0, 0, 0, 0, 0x01};
 constexpr TGridPicture TopLeftPicture{
@@ -120,8 +111,8 @@ protected:
     };
     TState State() const
     {
-        return {window.fontBuf(), CurrentFlags(), window.addr(), window.fileName(),
-                window.windowTitle(), Text("Laddr"), Grid()};
+        return {window.fontBuf(),     CurrentFlags(), window.addr(), window.fileName(),
+                window.windowTitle(), Text("Laddr"),  Grid()};
     }
 
     QTemporaryDir folder;
@@ -196,8 +187,9 @@ TEST_P(LoadAfterWrite, AsksConfirmationAndLaterExitAsksNothing)
     dialogs.AnswerOpen(std::nullopt);
     Trigger("MLOAD");
 
-    EXPECT_EQ(dialogs.Calls(), c.yes ? (Calls{SavePromptFromLoad, SaveDialog(QStringLiteral("NoName")), OpenDialog})
-                                     : (Calls{SavePromptFromLoad, OpenDialog}));
+    EXPECT_EQ(dialogs.Calls(),
+              c.yes ? (Calls{SavePromptFromLoad, SaveDialog(QStringLiteral("NoName")), OpenDialog})
+                    : (Calls{SavePromptFromLoad, OpenDialog}));
     EXPECT_EQ(ReadBytes(saved), c.yes ? Bytes(ImageWith(TopLeftGlyph)) : QByteArray());
     EXPECT_EQ(window.fontBuf(), ImageWith(TopLeftGlyph)); // the open dialog was cancelled
     EXPECT_EQ(CurrentFlags(), (Flags{false, true, false, true}));
@@ -423,8 +415,9 @@ TEST_F(FileMenu, AbortInTheErrorDialogEndsTheProgramWithAFailureStatus)
     dialogs.AnswerOpen(Path(QStringLiteral("short.bin")));
     dialogs.AnswerError(TDialogs::ErrorChoice::Abort);
     Trigger("MLOAD");
-    EXPECT_EQ(dialogs.Calls(), (Calls{OpenDialog, ErrorDialog(QStringLiteral("Read past end of file.")),
-                                      EndProgramCall(AbortExitStatus)}));
+    EXPECT_EQ(
+        dialogs.Calls(),
+        (Calls{OpenDialog, ErrorDialog(QStringLiteral("Read past end of file.")), EndProgramCall(AbortExitStatus)}));
 }
 
 // Places a save cannot write to, for root as for everyone else.
@@ -470,7 +463,8 @@ TEST_P(SaveFailure, ShowsAccessDeniedAndKeepsTheStateAsBefore)
     dialogs.AnswerError(TDialogs::ErrorChoice::Ok);
     Trigger("MSAVE");
 
-    EXPECT_EQ(dialogs.Calls(), (Calls{SaveDialog(QStringLiteral("NoName")), ErrorDialog(QStringLiteral("Access denied."))}));
+    EXPECT_EQ(dialogs.Calls(),
+              (Calls{SaveDialog(QStringLiteral("NoName")), ErrorDialog(QStringLiteral("Access denied."))}));
     EXPECT_TRUE(State() == before);
 }
 
@@ -484,8 +478,9 @@ TEST_P(SaveFailure, InsideExitKeepsTheProgramRunning)
         dialogs.AnswerError(TDialogs::ErrorChoice::Ok);
         Exit(by);
 
-        EXPECT_EQ(dialogs.Calls(), (Calls{SavePromptFromExit, SaveDialog(QStringLiteral("NoName")),
-                                          ErrorDialog(QStringLiteral("Access denied."))}));
+        EXPECT_EQ(dialogs.Calls(),
+                  (Calls{SavePromptFromExit, SaveDialog(QStringLiteral("NoName")),
+                         ErrorDialog(QStringLiteral("Access denied."))}));
         EXPECT_TRUE(window.HasUnsavedChanges());
         EXPECT_TRUE(window.isVisible());
     }

@@ -48,18 +48,17 @@ TEST_P(Write, StoresTheGridWithItsMarkAtTheSlot)
     EXPECT_TRUE(dialogs.Calls().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Glyphs, Write,
-    testing::Values(WriteCase{"EmptyGrid", {}, {0, 0, 0, 0, 0, 0, 0, 0, 0x01}},
-                    WriteCase{"TopLeftDot", {{1, 1}}, TopLeftGlyph},
-                    WriteCase{"BarInColumn1",
-                              {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}},
-                              {0xFE, 0, 0, 0, 0, 0, 0, 0, 0x01}},
-                    WriteCase{"MarkDrawnByHand", {{8, 9}}, {0, 0, 0, 0, 0, 0, 0, 0, 0x01}},
-                    WriteCase{"DotsInSeveralColumns",
-                              {{1, 1}, {2, 2}, {7, 9}, {4, 5}},
-                              {0x80, 0x40, 0, 0, 0x10, 0, 0, 0, 0x03}}),
-    [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Glyphs, Write,
+                         testing::Values(WriteCase{"EmptyGrid", {}, {0, 0, 0, 0, 0, 0, 0, 0, 0x01}},
+                                         WriteCase{"TopLeftDot", {{1, 1}}, TopLeftGlyph},
+                                         WriteCase{"BarInColumn1",
+                                                   {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}},
+                                                   {0xFE, 0, 0, 0, 0, 0, 0, 0, 0x01}},
+                                         WriteCase{"MarkDrawnByHand", {{8, 9}}, {0, 0, 0, 0, 0, 0, 0, 0, 0x01}},
+                                         WriteCase{"DotsInSeveralColumns",
+                                                   {{1, 1}, {2, 2}, {7, 9}, {4, 5}},
+                                                   {0x80, 0x40, 0, 0, 0x10, 0, 0, 0, 0x03}}),
+                         [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
 using GlyphCommands = EditorFixture;
 
@@ -75,8 +74,9 @@ TEST_F(GlyphCommands, WriteRefusesAGlyphThatBreaksTheSpacingRule)
     EXPECT_EQ(window.fontBuf(), image);
     EXPECT_EQ(CurrentFlags(), flags);
     EXPECT_EQ(flags, (Flags{true, false, true, false}));
-    EXPECT_EQ(Grid(), JoinRows({".........", ".........", "...RR....", ".........", ".........", ".........",
-                                ".........", "--------B"}));
+    EXPECT_EQ(Grid(),
+              JoinRows({".........", ".........", "...RR....", ".........", ".........", ".........", ".........",
+                        "--------B"}));
     EXPECT_EQ(Text("LERROR"), SpacingErrorText);
     EXPECT_EQ(Text("Laddr"), QStringLiteral("$00 *"));
 }
@@ -198,19 +198,61 @@ TEST_P(WritePromptOnMove, AsksOnlyForUnwrittenEdits)
 INSTANTIATE_TEST_SUITE_P(
     Answers, WritePromptOnMove,
     testing::Values(
-        PromptCase{"NoEditsNoQuestion", "BNEXT", {}, std::nullopt, 18, NoBytes, EmptyGrid, "$12",
+        PromptCase{"NoEditsNoQuestion",
+                   "BNEXT",
+                   {},
+                   std::nullopt,
+                   18,
+                   NoBytes,
+                   EmptyGrid,
+                   "$12",
                    {false, false, false, false}},
-        PromptCase{"EditsUndoneByHandStillAsk", "BNEXT", {{1, 1}, {1, 1}}, false, 18, NoBytes, EmptyGrid, "$12",
+        PromptCase{"EditsUndoneByHandStillAsk",
+                   "BNEXT",
+                   {{1, 1}, {1, 1}},
+                   false,
+                   18,
+                   NoBytes,
+                   EmptyGrid,
+                   "$12",
                    {false, false, false, false}},
-        PromptCase{"YesWritesThenMovesOn", "BNEXT", {{1, 1}}, true, 18, TopLeftGlyph, EmptyGrid, "$12",
+        PromptCase{"YesWritesThenMovesOn",
+                   "BNEXT",
+                   {{1, 1}},
+                   true,
+                   18,
+                   TopLeftGlyph,
+                   EmptyGrid,
+                   "$12",
                    {false, false, true, false}},
-        PromptCase{"YesWritesThenMovesBack", "BPREV", {{1, 1}}, true, 0, TopLeftGlyph, EmptyGrid, "$00",
+        PromptCase{"YesWritesThenMovesBack",
+                   "BPREV",
+                   {{1, 1}},
+                   true,
+                   0,
+                   TopLeftGlyph,
+                   EmptyGrid,
+                   "$00",
                    {false, false, true, false}},
-        PromptCase{"YesWithASpacingErrorStays", "BNEXT", {{3, 4}, {3, 5}}, true, 9, NoBytes, PairPicture, "$09 *",
+        PromptCase{"YesWithASpacingErrorStays",
+                   "BNEXT",
+                   {{3, 4}, {3, 5}},
+                   true,
+                   9,
+                   NoBytes,
+                   PairPicture,
+                   "$09 *",
                    {true, false, false, false}},
-        PromptCase{"NoDropsTheEdits", "BNEXT", {{1, 1}}, false, 18, NoBytes, EmptyGrid, "$12",
-                   {false, false, false, false}},
-        PromptCase{"NoWithASpacingErrorDropsItToo", "BPREV", {{3, 4}, {3, 5}}, false, 0, NoBytes, EmptyGrid, "$00",
+        PromptCase{
+            "NoDropsTheEdits", "BNEXT", {{1, 1}}, false, 18, NoBytes, EmptyGrid, "$12", {false, false, false, false}},
+        PromptCase{"NoWithASpacingErrorDropsItToo",
+                   "BPREV",
+                   {{3, 4}, {3, 5}},
+                   false,
+                   0,
+                   NoBytes,
+                   EmptyGrid,
+                   "$00",
                    {false, false, false, false}}),
     [](const testing::TestParamInfo<PromptCase>& info) { return std::string(info.param.name); });
 

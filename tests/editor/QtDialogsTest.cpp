@@ -1,7 +1,7 @@
 // The real dialogs, driven the way a user drives them: the test waits for
 // the modal dialog to appear, types into it and presses keys or buttons.
-#include "editor/CommandGuard.h"
 #include "editor/QtDialogs.h"
+#include "editor/CommandGuard.h"
 #include "image/ImageFile.h"
 
 #include <QApplication>
@@ -85,11 +85,11 @@ protected:
 
 struct SaveCase {
     const char* label;
-    std::vector<const char*> existing;   // files in the folder before
-    const char* typed;                   // nullptr: accept the preset name
+    std::vector<const char*> existing; // files in the folder before
+    const char* typed; // nullptr: accept the preset name
     std::optional<bool> overwriteAnswer; // the answer when asked
-    const char* askedAbout;              // file name in the question, or nullptr
-    const char* result;                  // chosen file name, or nullptr
+    const char* askedAbout; // file name in the question, or nullptr
+    const char* result; // chosen file name, or nullptr
     friend void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.label; }
 };
 
@@ -145,16 +145,15 @@ TEST_P(SaveDialogRules, ExtensionAndOverwrite)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveDialogRules,
-    testing::Values(
-        SaveCase{"PresetNameGetsBin", {}, nullptr, {}, nullptr, "NoName.bin"},
-        SaveCase{"NewNameGetsBin", {}, "font", {}, nullptr, "font.bin"},
-        SaveCase{"OtherExtensionKept", {}, "my.font", {}, nullptr, "my.font"},
-        SaveCase{"TrailingDotCountsAsExtension", {}, "font.", {}, nullptr, "font."},
-        SaveCase{"ExistingBareNameKeptAndAsked", {"font"}, "font", true, "font", "font"},
-        SaveCase{"FinalNameExistsAskedYes", {"font.bin"}, "font", true, "font.bin", "font.bin"},
-        SaveCase{"FinalNameExistsAskedNo", {"font.bin"}, "font", false, "font.bin", nullptr},
-        SaveCase{"FullNameExistsAskedYes", {"font.bin"}, "font.bin", true, "font.bin", "font.bin"},
-        SaveCase{"BareNameFreeButBinTaken", {"other"}, "font", {}, nullptr, "font.bin"}),
+    testing::Values(SaveCase{"PresetNameGetsBin", {}, nullptr, {}, nullptr, "NoName.bin"},
+                    SaveCase{"NewNameGetsBin", {}, "font", {}, nullptr, "font.bin"},
+                    SaveCase{"OtherExtensionKept", {}, "my.font", {}, nullptr, "my.font"},
+                    SaveCase{"TrailingDotCountsAsExtension", {}, "font.", {}, nullptr, "font."},
+                    SaveCase{"ExistingBareNameKeptAndAsked", {"font"}, "font", true, "font", "font"},
+                    SaveCase{"FinalNameExistsAskedYes", {"font.bin"}, "font", true, "font.bin", "font.bin"},
+                    SaveCase{"FinalNameExistsAskedNo", {"font.bin"}, "font", false, "font.bin", nullptr},
+                    SaveCase{"FullNameExistsAskedYes", {"font.bin"}, "font.bin", true, "font.bin", "font.bin"},
+                    SaveCase{"BareNameFreeButBinTaken", {"other"}, "font", {}, nullptr, "font.bin"}),
     [](const testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.label); });
 
 // --- both file dialogs: settings, filters, remembered folder and filter ---
@@ -176,14 +175,16 @@ QStringList ListedNames(QFileDialog& dialog, const QStringList& expected)
     if (!model)
         return {};
     QStringList names;
-    (void)QTest::qWaitFor([&] {
-        const QModelIndex folder = model->index(dialog.directory().absolutePath());
-        names.clear();
-        for (int row = 0; row < model->rowCount(folder); ++row)
-            names << model->index(row, 0, folder).data().toString();
-        names.sort();
-        return names == expected;
-    }, 5000);
+    (void)QTest::qWaitFor(
+        [&] {
+            const QModelIndex folder = model->index(dialog.directory().absolutePath());
+            names.clear();
+            for (int row = 0; row < model->rowCount(folder); ++row)
+                names << model->index(row, 0, folder).data().toString();
+            names.sort();
+            return names == expected;
+        },
+        5000);
     return names;
 }
 
@@ -269,13 +270,12 @@ TEST_P(FileDialogs, ReopensInTheLastChosenFolderWithTheLastFilter)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, FileDialogs,
-    testing::Values(
-        FileDialogKind{"Open",
-                       {QStringLiteral("Binary files (*.bin)"), QStringLiteral("All files (*)")},
-                       [](TQtDialogs& d) { return d.RunOpenDialog(); }},
-        FileDialogKind{"Save",
-                       {QStringLiteral("File BIN (*.bin)"), QStringLiteral("Tutti i file (*)")},
-                       [](TQtDialogs& d) { return d.RunSaveDialog(QStringLiteral("NoName")); }}),
+    testing::Values(FileDialogKind{"Open",
+                                   {QStringLiteral("Binary files (*.bin)"), QStringLiteral("All files (*)")},
+                                   [](TQtDialogs& d) { return d.RunOpenDialog(); }},
+                    FileDialogKind{"Save",
+                                   {QStringLiteral("File BIN (*.bin)"), QStringLiteral("Tutti i file (*)")},
+                                   [](TQtDialogs& d) { return d.RunSaveDialog(QStringLiteral("NoName")); }}),
     [](const testing::TestParamInfo<FileDialogKind>& info) { return std::string(info.param.label); });
 
 TEST_F(DialogTest, OpenDialogReturnsTheChosenFile)
@@ -344,8 +344,8 @@ TEST_P(YesNoBox, ShowsTheQuestionAndAnswers)
     TQtDialogs dialogs;
     BoxSeen seen;
     TOnModal drive([&](QWidget* modal) { seen = Observe(modal, GetParam().how); });
-    const bool yes = dialogs.AskYesNo(QStringLiteral("Confirmation"),
-                                      QStringLiteral("Font buffer modified but not saved. Save?"));
+    const bool yes
+        = dialogs.AskYesNo(QStringLiteral("Confirmation"), QStringLiteral("Font buffer modified but not saved. Save?"));
     EXPECT_EQ(yes, GetParam().yes);
     EXPECT_EQ(seen.title, QStringLiteral("Confirmation"));
     EXPECT_EQ(seen.text, QStringLiteral("Font buffer modified but not saved. Save?"));
@@ -358,7 +358,9 @@ INSTANTIATE_TEST_SUITE_P(Answers, YesNoBox,
                                          QuestionCase{"EscapeIsNo", Leave::Escape, false},
                                          QuestionCase{"ClosingIsNo", Leave::CloseWindow, false},
                                          QuestionCase{"ClickNo", Leave::ClickNo, false}),
-                         [](const testing::TestParamInfo<QuestionCase>& info) { return std::string(info.param.label); });
+                         [](const testing::TestParamInfo<QuestionCase>& info) {
+                             return std::string(info.param.label);
+                         });
 
 // The error box through the boundary every command passes: the message with
 // its full stop, and only the Abort button ends the program.

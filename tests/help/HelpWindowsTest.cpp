@@ -26,7 +26,8 @@ QRect PxRect(const QWidget& widget, int left, int top, int width, int height)
     return {Px(widget, left), Px(widget, top), Px(widget, width), Px(widget, height)};
 }
 
-template <class T> T& Child(const QWidget& window, const char* name)
+template <class T>
+T& Child(const QWidget& window, const char* name)
 {
     T* child = window.findChild<T*>(QString::fromLatin1(name));
     if (!child)
@@ -47,10 +48,7 @@ QStringList Texts(const QWidget& window)
 
 // A close request as the window manager sends it: the platform window passes
 // it on as a spontaneous close event.
-void CloseFromWindowManager(QWidget& window)
-{
-    window.windowHandle()->close();
-}
+void CloseFromWindowManager(QWidget& window) { window.windowHandle()->close(); }
 
 struct WindowCase {
     const char* objectName;
@@ -60,14 +58,14 @@ struct WindowCase {
     QPoint designPos;
 };
 
-std::ostream& operator<<(std::ostream& os, const WindowCase& c)
-{
-    return os << c.objectName;
-}
+std::ostream& operator<<(std::ostream& os, const WindowCase& c) { return os << c.objectName; }
 
 const WindowCase WindowCases[] = {
     {"Form1", [] { return std::unique_ptr<THelpWindow>(new TForm1); }, "About RM4FontZudez", {611, 546}, {477, 439}},
-    {"Form2", [] { return std::unique_ptr<THelpWindow>(new TForm2); }, "A very small user manual", {1202, 575},
+    {"Form2",
+     [] { return std::unique_ptr<THelpWindow>(new TForm2); },
+     "A very small user manual",
+     {1202, 575},
      {334, 439}},
 };
 
@@ -128,9 +126,8 @@ TEST(HelpWindows, ShowingAnOpenWindowAgainBringsThatWindowToTheFront)
 {
     TForm1 about;
     TForm2 manual;
-    const auto isActive = [](QWidget& window) {
-        return QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; });
-    };
+    const auto isActive
+        = [](QWidget& window) { return QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }); };
 
     manual.Present();
     about.Present();
@@ -157,7 +154,8 @@ TEST(AboutWindow, ShowsThePictureNameAndPurposeInTheirBoxes)
     const Box boxes[] = {
         {"Image1", {240, 8, 160, 120}, ""},
         {"Label2", {192, 128, 252, 37}, "RM4/150 Vuda Darad"},
-        {"Label1", {16, 184, 611, 162},
+        {"Label1",
+         {16, 184, 611, 162},
          "A little program to display and edit the RM4/150\nitalian army teletypewriter font"},
     };
     for (const Box& box : boxes) {

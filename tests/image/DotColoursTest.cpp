@@ -21,8 +21,8 @@ TEST(DotColours, StateOfEachKindOfDot)
         std::uint32_t rgb;
     };
     const Case cases[] = {
-        {1, 1, DotState::On, 0x000000},   {1, 2, DotState::Off, 0xFFFFFF},      {2, 3, DotState::Error, 0xFF0000},
-        {2, 4, DotState::Error, 0xFF0000}, {8, 9, DotState::Mark, 0x0000FF},    {8, 1, DotState::Disabled, 0xC0C0C0},
+        {1, 1, DotState::On, 0x000000},       {1, 2, DotState::Off, 0xFFFFFF},  {2, 3, DotState::Error, 0xFF0000},
+        {2, 4, DotState::Error, 0xFF0000},    {8, 9, DotState::Mark, 0x0000FF}, {8, 1, DotState::Disabled, 0xC0C0C0},
         {8, 8, DotState::Disabled, 0xC0C0C0},
     };
     for (const Case& c : cases) {

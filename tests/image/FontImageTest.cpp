@@ -52,14 +52,14 @@ TEST_P(EncodeGlyphTest, GivesTheColumnBytes) { EXPECT_EQ(EncodeGlyph(GetParam().
 
 INSTANTIATE_TEST_SUITE_P(
     Glyphs, EncodeGlyphTest,
-    testing::Values(
-        EncodeCase{"TopLeftAndMark", DotsOf({{1, 1}, {8, 9}}), {0x80, 0, 0, 0, 0, 0, 0, 0, 0x01}},
-        EncodeCase{"EmptyWithMark", DotsOf({{8, 9}}), {0, 0, 0, 0, 0, 0, 0, 0, 0x01}},
-        EncodeCase{"BarInColumnOne", DotsOf({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}}),
-                   {0xFE, 0, 0, 0, 0, 0, 0, 0, 0}},
-        EncodeCase{"BottomRowOfColumnNine", DotsOf({{7, 9}}), {0, 0, 0, 0, 0, 0, 0, 0, 0x02}},
-        // Disabled dots never reach the bytes, even if a matrix has them on.
-        EncodeCase{"DisabledDotsDropped", DotsOf({{8, 1}, {8, 4}, {8, 8}}), {0, 0, 0, 0, 0, 0, 0, 0, 0}}),
+    testing::Values(EncodeCase{"TopLeftAndMark", DotsOf({{1, 1}, {8, 9}}), {0x80, 0, 0, 0, 0, 0, 0, 0, 0x01}},
+                    EncodeCase{"EmptyWithMark", DotsOf({{8, 9}}), {0, 0, 0, 0, 0, 0, 0, 0, 0x01}},
+                    EncodeCase{"BarInColumnOne",
+                               DotsOf({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}}),
+                               {0xFE, 0, 0, 0, 0, 0, 0, 0, 0}},
+                    EncodeCase{"BottomRowOfColumnNine", DotsOf({{7, 9}}), {0, 0, 0, 0, 0, 0, 0, 0, 0x02}},
+                    // Disabled dots never reach the bytes, even if a matrix has them on.
+                    EncodeCase{"DisabledDotsDropped", DotsOf({{8, 1}, {8, 4}, {8, 8}}), {0, 0, 0, 0, 0, 0, 0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DecodeGlyph, FullByteFillsItsOwnColumnOnly)
@@ -130,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
     Glyphs, SpacingRuleTest,
     testing::Values(
         SpacingCase{"NeighbouringColumnsInRowTwo", {0x40, 0x40, 0, 0, 0, 0, 0, 0, 0x01}, {{2, 1}}, {{2, 1}, {2, 2}}},
-        SpacingCase{"RunOfThreeInRowFour", {0, 0, 0, 0x10, 0x10, 0x10, 0, 0, 0x01}, {{4, 4}, {4, 5}}, {{4, 4}, {4, 5}, {4, 6}}},
+        SpacingCase{
+            "RunOfThreeInRowFour", {0, 0, 0, 0x10, 0x10, 0x10, 0, 0, 0x01}, {{4, 4}, {4, 5}}, {{4, 4}, {4, 5}, {4, 6}}},
         SpacingCase{"LastTwoColumns", {0, 0, 0, 0, 0, 0, 0, 0x80, 0x81}, {{1, 8}}, {{1, 8}, {1, 9}}},
         SpacingCase{"VerticalNeighbours", {0xFE, 0, 0xFE, 0, 0, 0, 0, 0, 0x01}, {}, {}},
         SpacingCase{"DiagonalNeighbours", {0x80, 0x40, 0x20, 0x40, 0x80, 0, 0, 0, 0x01}, {}, {}},

@@ -78,8 +78,7 @@ std::string MessageInChild(const std::function<void()>& prepare, const std::func
         } catch (const std::exception& error) {
             message = std::string("unexpected: ") + error.what();
         }
-        if (::write(pipeFds[1], message.data(), message.size()) < 0) {
-        }
+        if (::write(pipeFds[1], message.data(), message.size()) < 0) {}
         ::_exit(0);
     }
     ::close(pipeFds[1]);
@@ -112,8 +111,9 @@ protected:
         std::string templ = (fs::temp_directory_path() / "rm4imagefile-XXXXXX").string();
         ASSERT_NE(::mkdtemp(templ.data()), nullptr);
         dir = templ;
-        fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                 fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(dir,
+                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+                            | fs::perms::others_exec);
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -204,25 +204,25 @@ TEST_P(FaultTest, GivesTheFixedMessage)
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, FaultTest,
-    testing::Values(
-        FaultCase{"LoadMissing", [](const fs::path& d) { return (d / "missing.bin").string(); }, false,
-                  IoMessage::FileNotFound},
-        FaultCase{"SaveIntoMissingFolder", [](const fs::path& d) { return (d / "nowhere" / "x.bin").string(); },
-                  true, IoMessage::FileNotFound},
-        FaultCase{"LoadFolder", [](const fs::path& d) { return (d / "folder").string(); }, false,
-                  IoMessage::AccessDenied},
-        FaultCase{"SaveOverFolder", [](const fs::path& d) { return (d / "folder").string(); }, true,
-                  IoMessage::AccessDenied},
-        FaultCase{"LoadThroughFile", [](const fs::path& d) { return (d / "plain.bin" / "x.bin").string(); }, false,
-                  IoMessage::AccessDenied},
-        FaultCase{"SaveThroughFile", [](const fs::path& d) { return (d / "plain.bin" / "x.bin").string(); }, true,
-                  IoMessage::AccessDenied},
-        FaultCase{"LoadLongName", [](const fs::path& d) { return (d / std::string(300, 'n')).string(); }, false,
-                  IoMessage::InvalidFilename},
-        FaultCase{"SaveLongName", [](const fs::path& d) { return (d / std::string(300, 'n')).string(); }, true,
-                  IoMessage::InvalidFilename},
-        FaultCase{"SaveFullDevice", [](const fs::path&) { return std::string("/dev/full"); }, true,
-                  IoMessage::DiskFull}),
+    testing::Values(FaultCase{"LoadMissing", [](const fs::path& d) { return (d / "missing.bin").string(); }, false,
+                              IoMessage::FileNotFound},
+                    FaultCase{"SaveIntoMissingFolder",
+                              [](const fs::path& d) { return (d / "nowhere" / "x.bin").string(); }, true,
+                              IoMessage::FileNotFound},
+                    FaultCase{"LoadFolder", [](const fs::path& d) { return (d / "folder").string(); }, false,
+                              IoMessage::AccessDenied},
+                    FaultCase{"SaveOverFolder", [](const fs::path& d) { return (d / "folder").string(); }, true,
+                              IoMessage::AccessDenied},
+                    FaultCase{"LoadThroughFile", [](const fs::path& d) { return (d / "plain.bin" / "x.bin").string(); },
+                              false, IoMessage::AccessDenied},
+                    FaultCase{"SaveThroughFile", [](const fs::path& d) { return (d / "plain.bin" / "x.bin").string(); },
+                              true, IoMessage::AccessDenied},
+                    FaultCase{"LoadLongName", [](const fs::path& d) { return (d / std::string(300, 'n')).string(); },
+                              false, IoMessage::InvalidFilename},
+                    FaultCase{"SaveLongName", [](const fs::path& d) { return (d / std::string(300, 'n')).string(); },
+                              true, IoMessage::InvalidFilename},
+                    FaultCase{"SaveFullDevice", [](const fs::path&) { return std::string("/dev/full"); }, true,
+                              IoMessage::DiskFull}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImageFileTest, WithoutPermissionAccessIsDenied)
@@ -280,8 +280,8 @@ TEST_F(ImageFileTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporary)
         const rlimit limit{100, 100};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     };
-    const std::string message =
-        MessageInChild(smallFiles, [&] { SaveImageFile((dir / "font.bin").string(), ImageOf(Pattern(256, 9))); });
+    const std::string message
+        = MessageInChild(smallFiles, [&] { SaveImageFile((dir / "font.bin").string(), ImageOf(Pattern(256, 9))); });
     EXPECT_FALSE(message.empty()) << "the save must report the failure";
     EXPECT_EQ(ReadFile(dir / "font.bin"), old);
     EXPECT_EQ(fs::status(dir / "font.bin").permissions(), modeBefore);
@@ -325,12 +325,18 @@ TEST_F(ImageFileTest, ReadFileBytesTakesWholeFilesUpToALimit)
 TEST(IoErrorMessage, EveryErrnoGetsAClearText)
 {
     const std::pair<int, const char*> fixed[] = {
-        {ENOENT, IoMessage::FileNotFound},     {EACCES, IoMessage::AccessDenied},
-        {EPERM, IoMessage::AccessDenied},      {EROFS, IoMessage::AccessDenied},
-        {ENOTDIR, IoMessage::AccessDenied},    {EISDIR, IoMessage::AccessDenied},
-        {ENOSPC, IoMessage::DiskFull},         {EDQUOT, IoMessage::DiskFull},
-        {EIO, IoMessage::DiskFull},            {ENAMETOOLONG, IoMessage::InvalidFilename},
-        {EMFILE, IoMessage::TooManyOpenFiles}, {ENFILE, IoMessage::TooManyOpenFiles},
+        {ENOENT, IoMessage::FileNotFound},
+        {EACCES, IoMessage::AccessDenied},
+        {EPERM, IoMessage::AccessDenied},
+        {EROFS, IoMessage::AccessDenied},
+        {ENOTDIR, IoMessage::AccessDenied},
+        {EISDIR, IoMessage::AccessDenied},
+        {ENOSPC, IoMessage::DiskFull},
+        {EDQUOT, IoMessage::DiskFull},
+        {EIO, IoMessage::DiskFull},
+        {ENAMETOOLONG, IoMessage::InvalidFilename},
+        {EMFILE, IoMessage::TooManyOpenFiles},
+        {ENFILE, IoMessage::TooManyOpenFiles},
     };
     for (const auto& [code, text] : fixed)
         EXPECT_EQ(IoErrorMessage(code), text) << "errno " << code;

@@ -9,16 +9,11 @@ namespace {
 const char* KindName(ScriptedDialogs::Kind kind)
 {
     switch (kind) {
-    case ScriptedDialogs::Kind::YesNo:
-        return "AskYesNo";
-    case ScriptedDialogs::Kind::Open:
-        return "RunOpenDialog";
-    case ScriptedDialogs::Kind::Save:
-        return "RunSaveDialog";
-    case ScriptedDialogs::Kind::Error:
-        return "ShowError";
-    case ScriptedDialogs::Kind::End:
-        return "EndProgram";
+    case ScriptedDialogs::Kind::YesNo: return "AskYesNo";
+    case ScriptedDialogs::Kind::Open: return "RunOpenDialog";
+    case ScriptedDialogs::Kind::Save: return "RunSaveDialog";
+    case ScriptedDialogs::Kind::Error: return "ShowError";
+    case ScriptedDialogs::Kind::End: return "EndProgram";
     }
     return "?";
 }
@@ -41,8 +36,8 @@ T Next(std::deque<T>& answers, const ScriptedDialogs::Call& call, const T& fallb
 ScriptedDialogs::~ScriptedDialogs()
 {
     if (!yesNo_.empty() || !open_.empty() || !save_.empty() || !error_.empty())
-        ADD_FAILURE() << "dialog answers never asked for: " << yesNo_.size() << " Yes/No, " << open_.size()
-                      << " open, " << save_.size() << " save, " << error_.size() << " error";
+        ADD_FAILURE() << "dialog answers never asked for: " << yesNo_.size() << " Yes/No, " << open_.size() << " open, "
+                      << save_.size() << " save, " << error_.size() << " error";
 }
 
 bool ScriptedDialogs::AskYesNo(const QString& title, const QString& text)
@@ -69,13 +64,9 @@ TDialogs::ErrorChoice ScriptedDialogs::ShowError(const QString& message)
     return Next(error_, calls_.back(), ErrorChoice::Ok);
 }
 
-void ScriptedDialogs::EndProgram(int status)
-{
-    calls_.push_back(EndProgramCall(status));
-}
+void ScriptedDialogs::EndProgram(int status) { calls_.push_back(EndProgramCall(status)); }
 
 void PrintTo(const ScriptedDialogs::Call& call, std::ostream* out)
 {
-    *out << KindName(call.kind) << "(\"" << call.title.toStdString() << "\", \"" << call.text.toStdString()
-         << "\")";
+    *out << KindName(call.kind) << "(\"" << call.title.toStdString() << "\", \"" << call.text.toStdString() << "\")";
 }

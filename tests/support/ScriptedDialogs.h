@@ -22,7 +22,7 @@ public:
     struct Call {
         Kind kind;
         QString title; // the question's title; empty for the other kinds
-        QString text;  // the question, the preset save name, the error message or the exit status
+        QString text; // the question, the preset save name, the error message or the exit status
         friend bool operator==(const Call&, const Call&) = default;
     };
 

@@ -28,8 +28,8 @@ TBuf ArtImage()
 TEST(GlyphArt, DrawsEveryKindOfDotDistinctly)
 {
     const std::vector<std::string> ascii = GlyphRows(ArtImage(), 9, true);
-    const std::vector<std::string> expected{"#........", "..XX.....", ".........", ".........", ".........",
-                                            ".........", ".........", "---!----M"};
+    const std::vector<std::string> expected{"#........", "..XX.....", ".........", ".........",
+                                            ".........", ".........", ".........", "---!----M"};
     EXPECT_EQ(ascii, expected);
 
     const std::vector<std::string> unicode = GlyphRows(ArtImage(), 9, false);
@@ -62,26 +62,27 @@ TEST(GlyphArt, ShowsAllSlotsFourAcrossWithinEightyColumns)
 TEST(GlyphArt, ShowsOneSlotWithRowAndColumnNumbers)
 {
     const std::string text = ShowSlot(ArtImage(), 1, true);
-    EXPECT_EQ(text.substr(0, text.find(ArtLegend(true))), "slot 1  $09  00.001  it T 5  us T 5\n"
-                                                         "\n"
-                                                         "   1 2 3 4 5 6 7 8 9\n"
-                                                         "1  # . . . . . . . .\n"
-                                                         "2  . . X X . . . . .\n"
-                                                         "3  . . . . . . . . .\n"
-                                                         "4  . . . . . . . . .\n"
-                                                         "5  . . . . . . . . .\n"
-                                                         "6  . . . . . . . . .\n"
-                                                         "7  . . . . . . . . .\n"
-                                                         "8  - - - ! - - - - M\n"
-                                                         "\n");
+    EXPECT_EQ(text.substr(0, text.find(ArtLegend(true))),
+              "slot 1  $09  00.001  it T 5  us T 5\n"
+              "\n"
+              "   1 2 3 4 5 6 7 8 9\n"
+              "1  # . . . . . . . .\n"
+              "2  . . X X . . . . .\n"
+              "3  . . . . . . . . .\n"
+              "4  . . . . . . . . .\n"
+              "5  . . . . . . . . .\n"
+              "6  . . . . . . . . .\n"
+              "7  . . . . . . . . .\n"
+              "8  - - - ! - - - - M\n"
+              "\n");
 }
 
 TEST(Diff, ListsTheSlotsAndTrailingBytesThatDiffer)
 {
     const TBuf a = test::CleanImage();
     TBuf b = a;
-    b[9 * 5] = 0x80;      // slot 5: top-left dot added
-    b[9 * 5 + 8] = 0x00;  // and its mark taken away
+    b[9 * 5] = 0x80; // slot 5: top-left dot added
+    b[9 * 5 + 8] = 0x00; // and its mark taken away
     b[9 * 20 + 3] = 0x01; // slot 20: a stray bit
     b[255] = 0x7E;
 

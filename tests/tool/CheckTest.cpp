@@ -34,32 +34,37 @@ TEST_P(CheckRules, FindsExactlyTheProblems)
 
 INSTANTIATE_TEST_SUITE_P(
     Images, CheckRules,
-    testing::Values(
-        CheckCase{"Clean", [](TBuf&) {}, {}},
-        CheckCase{"DiagonalsAndVerticalsAreFine",
-                  [](TBuf& i) {
-                      i[9] = 0xFE;  // full bar in column 1
-                      i[10] = 0x00;
-                      i[11] = 0x82; // rows 1 and 7
-                      i[12] = 0x40; // diagonal to row 2
-                  },
-                  {}},
-        CheckCase{"OnePair", [](TBuf& i) { i[45] = i[46] = 0x40; },
-                  {{ProblemKind::AdjacentDots, 5, 2, 1}}},
-        CheckCase{"RunOfThree", [](TBuf& i) { i[3] = i[4] = i[5] = 0x10; },
-                  {{ProblemKind::AdjacentDots, 0, 4, 4}, {ProblemKind::AdjacentDots, 0, 4, 5}}},
-        CheckCase{"PairBesideTheMarkColumn", [](TBuf& i) { i[243 + 7] = 0x02; i[243 + 8] = 0x03; },
-                  {{ProblemKind::AdjacentDots, 27, 7, 8}}},
-        CheckCase{"MissingMark", [](TBuf& i) { i[8 * 9 + 8] = 0x00; }, {{ProblemKind::MissingMark, 8}}},
-        CheckCase{"StrayBit", [](TBuf& i) { i[18 + 2] = 0x01; }, {{ProblemKind::StrayBit, 2, 8, 3}}},
-        CheckCase{"TrailingBytesAreFree", [](TBuf& i) { i[252] = i[253] = i[254] = i[255] = 0xFF; }, {}},
-        CheckCase{"AllInOneSlotInOrder",
-                  [](TBuf& i) {
-                      i[9] = 0x81; // stray bit in column 1
-                      i[10] = 0x80;
-                      i[17] = 0x00; // no mark
-                  },
-                  {{ProblemKind::AdjacentDots, 1, 1, 1}, {ProblemKind::StrayBit, 1, 8, 1}, {ProblemKind::MissingMark, 1}}}),
+    testing::Values(CheckCase{"Clean", [](TBuf&) {}, {}},
+                    CheckCase{"DiagonalsAndVerticalsAreFine",
+                              [](TBuf& i) {
+                                  i[9] = 0xFE; // full bar in column 1
+                                  i[10] = 0x00;
+                                  i[11] = 0x82; // rows 1 and 7
+                                  i[12] = 0x40; // diagonal to row 2
+                              },
+                              {}},
+                    CheckCase{"OnePair", [](TBuf& i) { i[45] = i[46] = 0x40; }, {{ProblemKind::AdjacentDots, 5, 2, 1}}},
+                    CheckCase{"RunOfThree",
+                              [](TBuf& i) { i[3] = i[4] = i[5] = 0x10; },
+                              {{ProblemKind::AdjacentDots, 0, 4, 4}, {ProblemKind::AdjacentDots, 0, 4, 5}}},
+                    CheckCase{"PairBesideTheMarkColumn",
+                              [](TBuf& i) {
+                                  i[243 + 7] = 0x02;
+                                  i[243 + 8] = 0x03;
+                              },
+                              {{ProblemKind::AdjacentDots, 27, 7, 8}}},
+                    CheckCase{"MissingMark", [](TBuf& i) { i[8 * 9 + 8] = 0x00; }, {{ProblemKind::MissingMark, 8}}},
+                    CheckCase{"StrayBit", [](TBuf& i) { i[18 + 2] = 0x01; }, {{ProblemKind::StrayBit, 2, 8, 3}}},
+                    CheckCase{"TrailingBytesAreFree", [](TBuf& i) { i[252] = i[253] = i[254] = i[255] = 0xFF; }, {}},
+                    CheckCase{"AllInOneSlotInOrder",
+                              [](TBuf& i) {
+                                  i[9] = 0x81; // stray bit in column 1
+                                  i[10] = 0x80;
+                                  i[17] = 0x00; // no mark
+                              },
+                              {{ProblemKind::AdjacentDots, 1, 1, 1},
+                               {ProblemKind::StrayBit, 1, 8, 1},
+                               {ProblemKind::MissingMark, 1}}}),
     [](const testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
 
 TEST(Check, AnAllZeroImageMissesEveryMark)
@@ -108,8 +113,9 @@ TEST_F(CheckCommand, ExitCodeSaysWhatWasFound)
     }
     // The last run went on past the short file and reported it on its own line.
     EXPECT_EQ(err.str(), "rm4font: " + shortFile + ": Read past end of file\n");
-    EXPECT_NE(out.str().find(flawed + ": slot 17 ($99, 10.001, it Z +, us Z \"): adjacent dots in row 7, columns 1 and 2\n"),
-              std::string::npos);
+    EXPECT_NE(
+        out.str().find(flawed + ": slot 17 ($99, 10.001, it Z +, us Z \"): adjacent dots in row 7, columns 1 and 2\n"),
+        std::string::npos);
     EXPECT_NE(out.str().find(clean + ": ok\n"), std::string::npos);
 
     out.str({});
@@ -123,8 +129,9 @@ TEST_F(CheckCommand, JsonParsesAndCarriesEachProblem)
 {
     TBuf bad = test::CleanImage();
     bad[17 * 9] = bad[17 * 9 + 1] = 0x02; // slot 17: its US name holds a quotation mark
-    bad[22 * 9 + 8] = 0x00;               // slot 22: its Italian name holds the degree sign
-    CheckOptions options{{dir.writeBytes("bad \"one\".bin", bad), dir.file("gone.bin"), dir.writeBytes("ok.bin", test::CleanImage())}};
+    bad[22 * 9 + 8] = 0x00; // slot 22: its Italian name holds the degree sign
+    CheckOptions options{
+        {dir.writeBytes("bad \"one\".bin", bad), dir.file("gone.bin"), dir.writeBytes("ok.bin", test::CleanImage())}};
     options.json = true;
     EXPECT_EQ(RunCheck(options, out, err), ExitError);
 

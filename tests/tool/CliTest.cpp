@@ -37,8 +37,8 @@ protected:
     // Runs in the test folder with no display and no Qt platform chosen.
     Outcome run(const std::string& arguments)
     {
-        const std::string command = "cd '" + dir.file("") + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
-                                    RM4FONT_PATH + " " + arguments + " >stdout.txt 2>stderr.txt";
+        const std::string command = "cd '" + dir.file("") + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "
+            + RM4FONT_PATH + " " + arguments + " >stdout.txt 2>stderr.txt";
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, dir.read("stdout.txt"), dir.read("stderr.txt")};
     }
@@ -58,19 +58,22 @@ TEST_F(Rm4Font, ExitCodesAndMessages)
     const Call calls[] = {
         {"--version", 0, "rm4font " RM4_VERSION "\n", ""},
         {"check clean.bin", 0, "clean.bin: ok\n", ""},
-        {"check clean.bin flawed.bin", 1, "flawed.bin: slot 5 ($2D, 00.101, it H ;, us H #): adjacent dots in row 2, columns 1 and 2\n", ""},
+        {"check clean.bin flawed.bin", 1,
+         "flawed.bin: slot 5 ($2D, 00.101, it H ;, us H #): adjacent dots in row 2, columns 1 and 2\n", ""},
         {"check missing.bin", 2, "", "rm4font: missing.bin: File not found\n"},
         {"check clean.bin short.bin", 2, "clean.bin: ok\n", "rm4font: short.bin: Read past end of file\n"},
         {"dump folder", 2, "", "rm4font: folder: Access denied\n"},
         {"dump clean.bin", 0, "00: 00 00 00 00 00 00 00 00 \n08: 01 00 00 00 00 00 00 00 \n", ""},
         {"show clean.bin --offset '$2D' --ascii", 0, "slot 5  $2D  00.101  it H ;  us H #\n", ""},
         {"convert bad.hex out.bin", 2, "", "rm4font: bad.hex: line 1: checksum is $AB, should be $AA\n"},
-        {"convert clean.bin out.hex --pad 2K", 0, "clean.bin (bin) -> out.hex (ihex), 2048 bytes padded with $FF\n", ""},
+        {"convert clean.bin out.hex --pad 2K", 0, "clean.bin (bin) -> out.hex (ihex), 2048 bytes padded with $FF\n",
+         ""},
         {"convert clean.bin folder", 2, "", "rm4font: folder: Access denied\n"},
         {"diff clean.bin clean.bin", 0, "", ""},
         {"diff clean.bin flawed.bin", 1, "1 of 28 slots differs\n", ""},
         {"sum clean.bin", 0, "clean.bin: sum 001C  crc32 ", ""},
-        {"preview clean.bin --text 'A#'", 2, "", "rm4font: cannot send '#' (character 2): the Italian code has no such character\n"},
+        {"preview clean.bin --text 'A#'", 2, "",
+         "rm4font: cannot send '#' (character 2): the Italian code has no such character\n"},
         {"preview clean.bin --text '$' --variant us", 0, "   3  10.010  18  $\n", ""},
         {"render clean.bin -o sheet.png", 0, "sheet.png: 1704 x 1652 pixels\n", ""},
         {"render clean.bin -o folder/none/sheet.png", 2, "", "rm4font: folder/none/sheet.png: File not found\n"},
@@ -96,7 +99,8 @@ TEST_F(Rm4Font, ExitCodesAndMessages)
             EXPECT_EQ(outcome.err, call.err) << call.arguments;
         } else {
             EXPECT_EQ(outcome.err.rfind("rm4font: ", 0), 0u) << call.arguments << "\n" << outcome.err;
-            EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << call.arguments << "\n" << outcome.err;
+            EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << call.arguments << "\n"
+                                                                                   << outcome.err;
         }
     }
 }

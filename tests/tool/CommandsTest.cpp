@@ -1,6 +1,6 @@
 // Option values, convert and sum.
-#include "tool/Checksums.h"
 #include "tool/Commands.h"
+#include "tool/Checksums.h"
 #include "tool/GlyphText.h"
 #include "tool/HexRecords.h"
 #include "tool/ToolErrors.h"
@@ -42,10 +42,10 @@ TEST(OptionValues, AcceptDecimalHexAndKilobytes)
 TEST(OptionValues, GuessFormatsFromTheFileEnding)
 {
     const std::pair<const char*, FileFormat> cases[] = {
-        {"font.bin", FileFormat::Bin},      {"font.hex", FileFormat::IntelHex}, {"FONT.IHX", FileFormat::IntelHex},
-        {"a/b.s19", FileFormat::SRecord},   {"b.srec", FileFormat::SRecord},    {"b.mot", FileFormat::SRecord},
-        {"font.txt", FileFormat::Text},     {"dump.rom", FileFormat::Bin},      {"noending", FileFormat::Bin},
-        {"dir.hex/font", FileFormat::Bin},  {".hex", FileFormat::Bin},
+        {"font.bin", FileFormat::Bin},     {"font.hex", FileFormat::IntelHex}, {"FONT.IHX", FileFormat::IntelHex},
+        {"a/b.s19", FileFormat::SRecord},  {"b.srec", FileFormat::SRecord},    {"b.mot", FileFormat::SRecord},
+        {"font.txt", FileFormat::Text},    {"dump.rom", FileFormat::Bin},      {"noending", FileFormat::Bin},
+        {"dir.hex/font", FileFormat::Bin}, {".hex", FileFormat::Bin},
     };
     for (const auto& [path, format] : cases)
         EXPECT_EQ(GuessFormat(path), format) << path;
@@ -74,7 +74,8 @@ TEST_F(Convert, EveryFormatToEveryOtherKeepsEveryByte)
         for (const char* to : names) {
             const std::string target = dir.file(std::string("back-") + from + "-" + to);
             ASSERT_EQ(run({dir.file(from), target, std::nullopt, GuessFormat(to)}), ExitOk) << from << " " << to;
-            EXPECT_EQ(LoadChipNamed(target, GuessFormat(to), 256, 0).bytes, std::vector<std::uint8_t>(image.begin(), image.end()))
+            EXPECT_EQ(LoadChipNamed(target, GuessFormat(to), 256, 0).bytes,
+                      std::vector<std::uint8_t>(image.begin(), image.end()))
                 << from << " -> " << to;
         }
     }
@@ -127,7 +128,8 @@ TEST_F(Convert, NotesBytesARecordFileLeavesOut)
     ConvertOptions options{dir.write("part.hex", ":040010001122334442\n:00000001FF\n"), dir.file("font.bin")};
     options.fill = 0x00;
     ASSERT_EQ(run(options), ExitOk);
-    EXPECT_EQ(err.str(), "rm4font: note: " + options.in + " gives 4 of the 256 bytes of the image; the others are $00\n");
+    EXPECT_EQ(err.str(),
+              "rm4font: note: " + options.in + " gives 4 of the 256 bytes of the image; the others are $00\n");
     EXPECT_EQ(dir.readBytes("font.bin")[0x10], 0x11);
 }
 
@@ -213,7 +215,8 @@ TEST(SumCommand, SumsTheImageAndThePaddedChip)
     std::vector<std::uint8_t> chip(counting.begin(), counting.end());
     chip.resize(512, 0xFF);
     char expected[128];
-    std::snprintf(expected, sizeof expected, ": sum 7E80  crc32 %08X  (512 bytes, chip padded with $FF)\n", Crc32(chip));
+    std::snprintf(expected, sizeof expected, ": sum 7E80  crc32 %08X  (512 bytes, chip padded with $FF)\n",
+                  Crc32(chip));
     EXPECT_EQ(out.str(), file + ": sum 7F80  crc32 29058C73  (256 bytes)\n" + file + expected);
 }
 

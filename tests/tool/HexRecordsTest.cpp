@@ -71,12 +71,13 @@ TEST_P(HexRoundTrip, ReadsBackWhatItWrote)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HexRoundTrip,
-                         testing::Values(RoundTrip{Kind::Intel, 256}, RoundTrip{Kind::Intel, 2048}, RoundTrip{Kind::Intel, 300},
-                                         RoundTrip{Kind::Intel, 65536}, RoundTrip{Kind::Motorola, 256},
-                                         RoundTrip{Kind::Motorola, 2048}, RoundTrip{Kind::Motorola, 300},
-                                         RoundTrip{Kind::Motorola, 65536}),
+                         testing::Values(RoundTrip{Kind::Intel, 256}, RoundTrip{Kind::Intel, 2048},
+                                         RoundTrip{Kind::Intel, 300}, RoundTrip{Kind::Intel, 65536},
+                                         RoundTrip{Kind::Motorola, 256}, RoundTrip{Kind::Motorola, 2048},
+                                         RoundTrip{Kind::Motorola, 300}, RoundTrip{Kind::Motorola, 65536}),
                          [](const testing::TestParamInfo<RoundTrip>& info) {
-                             return (info.param.kind == Kind::Intel ? "Intel" : "Motorola") + std::to_string(info.param.size);
+                             return (info.param.kind == Kind::Intel ? "Intel" : "Motorola")
+                                 + std::to_string(info.param.size);
                          });
 
 TEST(HexRecords, RefusesToWriteBeyondSixteenBitAddresses)
@@ -147,8 +148,10 @@ TEST_P(HexFaults, NamesTheLineOfTheFirstFault)
 INSTANTIATE_TEST_SUITE_P(
     Records, HexFaults,
     testing::Values(
-        BadRecord{"IntelNotHex", Kind::Intel, ":0100000055AA\n:0100010066G8\n:00000001FF\n", 2, "'G' is not a hexadecimal digit"},
-        BadRecord{"IntelWrongSum", Kind::Intel, ":0100000055AA\n:010001006699\n:00000001FF\n", 2, "checksum is $99, should be $98"},
+        BadRecord{"IntelNotHex", Kind::Intel, ":0100000055AA\n:0100010066G8\n:00000001FF\n", 2,
+                  "'G' is not a hexadecimal digit"},
+        BadRecord{"IntelWrongSum", Kind::Intel, ":0100000055AA\n:010001006699\n:00000001FF\n", 2,
+                  "checksum is $99, should be $98"},
         BadRecord{"IntelCutShort", Kind::Intel, ":0100000055AA\n:10001000000102030405\n:00000001FF\n", 2, "cut short"},
         BadRecord{"IntelOddDigits", Kind::Intel, ":0100000055A\n", 1, "cut short"},
         BadRecord{"IntelTooLong", Kind::Intel, ":010000005566AA\n", 1, "longer than its byte count"},
@@ -156,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecord{"IntelUnknownType", Kind::Intel, ":00000006FA\n", 1, "unknown record type $06"},
         BadRecord{"IntelBeyondImage", Kind::Intel, ":0100000055AA\n:010100007787\n:00000001FF\n", 2,
                   "data at $0100 lies beyond the 256 bytes of the image"},
-        BadRecord{"IntelBeyondByBase", Kind::Intel, ":020000040001F9\n:0100000055AA\n:00000001FF\n", 2, "data at $10000"},
+        BadRecord{"IntelBeyondByBase", Kind::Intel, ":020000040001F9\n:0100000055AA\n:00000001FF\n", 2,
+                  "data at $10000"},
         BadRecord{"IntelTwice", Kind::Intel, ":0100000055AA\n:0100000055AA\n:00000001FF\n", 2, "given twice"},
         BadRecord{"IntelEndMissing", Kind::Intel, ":0100000055AA\n:010001006698\n", 3, "no end record"},
         BadRecord{"IntelAfterEnd", Kind::Intel, ":00000001FF\n:0100000055AA\n", 2, "after the end record"},
@@ -170,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecord{"MotorolaCount", Kind::Motorola, "S104000055A6\nS5030002FA\nS9030000FC\n", 2, "count record says 2"},
         BadRecord{"MotorolaBeyond", Kind::Motorola, "S104010055A5\nS9030000FC\n", 1, "beyond the 256 bytes"},
         BadRecord{"MotorolaEndMissing", Kind::Motorola, "S00600004844521B\nS104000055A6\n", 3, "no end record"},
-        BadRecord{"MotorolaDataAfterCount", Kind::Motorola, "S104000055A6\nS5030001FB\nS10400016694\n", 4, "no end record"},
+        BadRecord{"MotorolaDataAfterCount", Kind::Motorola, "S104000055A6\nS5030001FB\nS10400016694\n", 4,
+                  "no end record"},
         BadRecord{"MotorolaAfterEnd", Kind::Motorola, "S9030000FC\nS104000055A6\n", 2, "after the end record"}),
     [](const testing::TestParamInfo<BadRecord>& info) { return info.param.name; });
 

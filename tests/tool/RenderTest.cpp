@@ -14,7 +14,10 @@
 namespace rm4 {
 namespace {
 
-QRgb Rgb(std::uint32_t rgb) { return qRgb(static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xFF), static_cast<int>(rgb & 0xFF)); }
+QRgb Rgb(std::uint32_t rgb)
+{
+    return qRgb(static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xFF), static_cast<int>(rgb & 0xFF));
+}
 
 struct DotCase {
     int slot;
@@ -26,15 +29,15 @@ struct DotCase {
 TEST(RenderSheet, HasTheExpectedSizeAndDotColours)
 {
     TBuf image = test::CleanImage();
-    image[9] = 0x80;             // slot 1: dot on at row 1, column 1
+    image[9] = 0x80; // slot 1: dot on at row 1, column 1
     image[18] = image[19] = 0x40; // slot 2: a pair in row 2
-    image[27] = 0x01;            // slot 3: a stray bit, still drawn disabled
-    image[4 * 9 + 8] = 0x00;     // slot 4: no mark
+    image[27] = 0x01; // slot 3: a stray bit, still drawn disabled
+    image[4 * 9 + 8] = 0x00; // slot 4: no mark
 
     const DotCase cases[] = {
-        {1, 1, 1, DotOnRgb},       {1, 1, 2, DotOffRgb},      {1, 8, 9, DotMarkRgb},     {2, 2, 1, DotErrorRgb},
-        {2, 2, 2, DotErrorRgb},    {2, 2, 3, DotOffRgb},      {3, 8, 1, DotDisabledRgb}, {3, 8, 8, DotDisabledRgb},
-        {4, 8, 9, DotOffRgb},      {27, 7, 9, DotOffRgb},     {27, 8, 9, DotMarkRgb},
+        {1, 1, 1, DotOnRgb},    {1, 1, 2, DotOffRgb},  {1, 8, 9, DotMarkRgb},     {2, 2, 1, DotErrorRgb},
+        {2, 2, 2, DotErrorRgb}, {2, 2, 3, DotOffRgb},  {3, 8, 1, DotDisabledRgb}, {3, 8, 8, DotDisabledRgb},
+        {4, 8, 9, DotOffRgb},   {27, 7, 9, DotOffRgb}, {27, 8, 9, DotMarkRgb},
     };
 
     test::TempDir dir;
@@ -59,7 +62,7 @@ TEST(RenderPrinted, InksTheDotsOfEachPrintedGlyph)
 {
     TBuf letters{};
     TBuf figures{};
-    letters[24 * 9] = 0xFE;   // A: column 1, rows 1 to 7
+    letters[24 * 9] = 0xFE; // A: column 1, rows 1 to 7
     figures[25 * 9 + 4] = 0x10; // 2 (code 25): row 4 of column 5
     letters[25 * 9 + 4] = 0x08; // W in the letters image: row 5, never drawn here
     const Transmission sent = EncodeText("A\n 2", Variant::Italian);

@@ -108,7 +108,8 @@ TEST_P(SrecCatInterop, RejectsADamagedRecordWithItsLineNumber)
         for (int i = 0; i < 2; ++i)
             start = text.find('\n', start) + 1;
         const std::size_t end = text.find('\n', start);
-        const std::string broken = text.substr(0, start) + damage.apply(text.substr(start, end - start)) + text.substr(end);
+        const std::string broken
+            = text.substr(0, start) + damage.apply(text.substr(start, end - start)) + text.substr(end);
         try {
             format.read(broken, 256, 0x00);
             ADD_FAILURE() << damage.name << " accepted";
@@ -120,13 +121,13 @@ TEST_P(SrecCatInterop, RejectsADamagedRecordWithItsLineNumber)
 }
 
 // The value a filter of srec_cat puts after the chip, big-endian.
-std::uint32_t SrecCatValue(const test::TempDir& dir, const std::string& bin, std::size_t chip, const std::string& filter,
-                           int bytes)
+std::uint32_t SrecCatValue(const test::TempDir& dir, const std::string& bin, std::size_t chip,
+                           const std::string& filter, int bytes)
 {
     const std::string end = std::to_string(chip);
-    const std::string arguments = bin + " -binary -fill 0xFF 0 " + end + " " + filter + " -crop " + end + " " +
-                                  std::to_string(chip + static_cast<std::size_t>(bytes)) + " -offset -" + end + " -o " +
-                                  dir.file("value.bin") + " -binary";
+    const std::string arguments = bin + " -binary -fill 0xFF 0 " + end + " " + filter + " -crop " + end + " "
+        + std::to_string(chip + static_cast<std::size_t>(bytes)) + " -offset -" + end + " -o " + dir.file("value.bin")
+        + " -binary";
     if (SrecCat(arguments) != 0)
         return 0xDEADBEEF;
     std::uint32_t value = 0;

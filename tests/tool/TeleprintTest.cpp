@@ -1,5 +1,5 @@
-#include "tool/Commands.h"
 #include "tool/Teleprint.h"
+#include "tool/Commands.h"
 #include "tool/ToolErrors.h"
 
 #include "Fixtures.h"
@@ -55,10 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TextToCodes, NamesEachCodeAndPrintsTheGlyphsOfItsSlot)
 {
     const Transmission sent = EncodeText("K7\nQ", Variant::Italian);
-    const std::vector<SentCode> codes{{31, "LTRS"}, {30, "K"}, {27, "FIGS"}, {28, "7"}, {8, "CR"}, {2, "LF"},
-                                      {31, "LTRS"}, {29, "Q"}};
+    const std::vector<SentCode> codes{{31, "LTRS"}, {30, "K"}, {27, "FIGS"}, {28, "7"},
+                                      {8, "CR"},    {2, "LF"}, {31, "LTRS"}, {29, "Q"}};
     EXPECT_EQ(sent.codes, codes);
-    const std::vector<std::vector<PrintedGlyph>> lines{{{8, Shift::Letters}, {0, Shift::Figures}}, {{2, Shift::Letters}}};
+    const std::vector<std::vector<PrintedGlyph>> lines{{{8, Shift::Letters}, {0, Shift::Figures}},
+                                                       {{2, Shift::Letters}}};
     EXPECT_EQ(sent.lines, lines);
     EXPECT_EQ(CodeListing(sent).substr(0, 43), "   1  11.111  31  LTRS\n   2  11.110  30  K\n");
 }
@@ -86,13 +87,17 @@ TEST_P(UnsendableText, NamesTheCharacterAndItsPosition)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, UnsendableText,
-    testing::Values(
-        Unsendable{"ItalianHasNoDollar", "AB$", Variant::Italian, "cannot send '$' (character 3): the Italian code has no such character"},
-        Unsendable{"UsHasNoDegree", "\u00B0", Variant::Us, "cannot send '\u00B0' (character 1): the US code has no such character"},
-        Unsendable{"Accent", "Caf\u00E9!", Variant::Italian, "cannot send '\u00E9' (character 4): the Italian code has no such character"},
-        Unsendable{"Tab", "A\tB", Variant::Italian, "cannot send U+0009 (character 2): the Italian code has no such character"},
-        Unsendable{"ItalianHasNoHash", "A#", Variant::Italian, "cannot send '#' (character 2): the Italian code has no such character"},
-        Unsendable{"NotUtf8", "AB\xFF", Variant::Italian, "the text is not valid UTF-8 at character 3"}),
+    testing::Values(Unsendable{"ItalianHasNoDollar", "AB$", Variant::Italian,
+                               "cannot send '$' (character 3): the Italian code has no such character"},
+                    Unsendable{"UsHasNoDegree", "\u00B0", Variant::Us,
+                               "cannot send '\u00B0' (character 1): the US code has no such character"},
+                    Unsendable{"Accent", "Caf\u00E9!", Variant::Italian,
+                               "cannot send '\u00E9' (character 4): the Italian code has no such character"},
+                    Unsendable{"Tab", "A\tB", Variant::Italian,
+                               "cannot send U+0009 (character 2): the Italian code has no such character"},
+                    Unsendable{"ItalianHasNoHash", "A#", Variant::Italian,
+                               "cannot send '#' (character 2): the Italian code has no such character"},
+                    Unsendable{"NotUtf8", "AB\xFF", Variant::Italian, "the text is not valid UTF-8 at character 3"}),
     [](const testing::TestParamInfo<Unsendable>& info) { return info.param.name; });
 
 TEST(PrintedArt, DrawsLettersAndFiguresFromTheirOwnImages)
@@ -114,7 +119,8 @@ TEST(PrintedArt, WrapsLongLinesAndStartsEachTextLineAnew)
     const std::string art = PrintedArt(EncodeText("ABC\nD", Variant::Italian), image, image, true, 2);
     // A B / C / D: three blocks of seven rows, a blank line between blocks.
     const std::string emptyRows(6, '\n');
-    EXPECT_EQ(art, std::string("#") + std::string(10, ' ') + "#\n" + emptyRows + "\n#\n" + emptyRows + "\n#\n" + emptyRows);
+    EXPECT_EQ(art,
+              std::string("#") + std::string(10, ' ') + "#\n" + emptyRows + "\n#\n" + emptyRows + "\n#\n" + emptyRows);
 }
 
 TEST(PreviewCommand, NotesWhenOneImageServesBothCases)
@@ -124,7 +130,8 @@ TEST(PreviewCommand, NotesWhenOneImageServesBothCases)
     options.text = "A1";
     std::ostringstream out;
     WritePreview(PreparePreview(options), options, false, out);
-    EXPECT_NE(out.str().find("Note: no --figures image given; " + options.file + " serves both cases.\n"), std::string::npos);
+    EXPECT_NE(out.str().find("Note: no --figures image given; " + options.file + " serves both cases.\n"),
+              std::string::npos);
 
     options.figures = dir.writeBytes("figs.bin", test::CleanImage());
     std::ostringstream withFigures;

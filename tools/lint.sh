@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Formatting and static analysis of the project's own C++ files.
+#   tools/lint.sh BUILD_DIR            check: fails on an unformatted file or
+#                                      a clang-tidy warning of the enabled checks
+#   tools/lint.sh --format             reformat every file in place
+# clang-tidy reads BUILD_DIR/compile_commands.json. Its verdict is kept in
+# BUILD_DIR/lint.stamp with a hash of every source, header and setting, so a
+# second run with nothing changed does no work.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+sources() {
+    find image ui editor help app tool cli tests bench fuzz \
+        \( -name '*.cpp' -o -name '*.h' \) -type f | LC_ALL=C sort
+}
+
+if [ "${1:-}" = --format ]; then
+    sources | xargs clang-format -i
+    exit 0
+fi
+
+build=${1:?usage: tools/lint.sh BUILD_DIR | --format}
+stamp="$build/lint.stamp"
+hash=$( { sources | xargs cat; cat .clang-format .clang-tidy; } | sha256sum | cut -d' ' -f1)
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$hash" ]; then
+    echo "lint: nothing changed since the last clean check"
+    exit 0
+fi
+
+echo "lint: clang-format"
+sources | xargs clang-format --dry-run --Werror
+
+echo "lint: clang-tidy"
+# Only the files the build compiles have a compile command; headers are
+# checked through them.
+sources | grep '\.cpp$' \
+    | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet >"$build/lint.log" 2>/dev/null || true
+if grep -E '(warning|error):' "$build/lint.log"; then
+    echo "lint: clang-tidy found the above (full report in $build/lint.log)"
+    exit 1
+fi
+echo "$hash" >"$stamp"
+echo "lint: clean"
