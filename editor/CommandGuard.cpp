@@ -37,7 +37,7 @@ QString ErrorDialogText(const QString& message)
     return text;
 }
 
-void ReportFailure(TDialogs& dialogs, std::exception_ptr failure) noexcept
+void ReportFailure(TDialogs& dialogs, const std::exception_ptr& failure) noexcept
 {
     try {
         const QString text = ErrorDialogText(FailureMessage(failure));

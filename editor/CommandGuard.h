@@ -20,7 +20,7 @@ QString ErrorDialogText(const QString& message);
 
 // Shows the error dialog for a failure that ended a command; Abort there
 // ends the program through dialogs.EndProgram.
-void ReportFailure(TDialogs& dialogs, std::exception_ptr failure) noexcept;
+void ReportFailure(TDialogs& dialogs, const std::exception_ptr& failure) noexcept;
 
 // Runs one command. Returns true when it ran to its end, false when a
 // failure stopped it (the failure has then been reported).

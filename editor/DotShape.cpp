@@ -32,7 +32,7 @@ void TDotShape::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal pen = std::max(1, DesignToPixels(*this, OutlineUnits));
-    const qreal diameter
+    const auto diameter
         = std::min<qreal>({qreal(DesignToPixels(*this, DiameterUnits)), qreal(width()), qreal(height())});
     // The outline lies inside the circle's box, so nothing is clipped.
     const QRectF box((width() - diameter) / 2, (height() - diameter) / 2, diameter, diameter);

@@ -202,7 +202,7 @@ void TZAZIREZI::CreateMenu()
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
 
-    auto newAction = [this](QMenu* menu, const QString& name, const QString& text) {
+    auto newAction = [](QMenu* menu, const QString& name, const QString& text) {
         QAction* action = menu->addAction(text);
         action->setObjectName(name);
         action->setMenuRole(QAction::NoRole);

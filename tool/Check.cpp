@@ -91,7 +91,7 @@ void WriteCheckJson(std::ostream& out, const std::string& file, const std::vecto
     out << "{\"file\":" << JsonString(file) << ",\"problems\":[";
     bool first = true;
     for (const Problem& problem : problems) {
-        out << (first ? "" : ",") << "{\"problem\":\"" << KindName(problem.kind) << "\",\"slot\":" << problem.slot
+        out << (first ? "" : ",") << R"({"problem":")" << KindName(problem.kind) << R"(","slot":)" << problem.slot
             << ",\"offset\":" << problem.slot * SlotSize << ",\"code\":" << JsonString(CodeLabel(problem.slot))
             << ",\"it\":" << JsonString(CharItalian(problem.slot)) << ",\"us\":" << JsonString(CharUs(problem.slot));
         if (problem.kind == ProblemKind::AdjacentDots)

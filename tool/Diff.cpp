@@ -10,7 +10,7 @@ namespace rm4 {
 
 namespace {
 
-constexpr std::size_t TailStart = SlotCount * SlotSize;
+constexpr std::size_t TailStart = static_cast<std::size_t>(SlotCount) * SlotSize;
 
 std::string Hex2(unsigned value)
 {
@@ -33,8 +33,8 @@ ImageDiff DiffImages(const TBuf& a, const TBuf& b)
 {
     ImageDiff diff;
     for (int slot = 0; slot < SlotCount; ++slot) {
-        for (int i = 0; i < SlotSize; ++i) {
-            const auto at = static_cast<std::size_t>(slot * SlotSize + i);
+        for (std::size_t i = 0; i < SlotSize; ++i) {
+            const std::size_t at = static_cast<std::size_t>(slot) * SlotSize + i;
             if (a[at] != b[at]) {
                 diff.slots.push_back(slot);
                 break;

@@ -115,7 +115,7 @@ std::string ShowImage(const TBuf& image, bool ascii)
             lines[0] += PadRight(SlotHeading(slot), CellWidth);
             lines[1] += PadRight(CodeLabel(slot), CellWidth);
             for (int row = 0; row < Rows; ++row)
-                lines[static_cast<std::size_t>(2 + row)] += PadRight(rows[static_cast<std::size_t>(row)], CellWidth);
+                lines[2 + static_cast<std::size_t>(row)] += PadRight(rows[static_cast<std::size_t>(row)], CellWidth);
         }
         for (std::string& line : lines) {
             TrimEnd(line);

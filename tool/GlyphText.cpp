@@ -11,7 +11,7 @@ namespace rm4 {
 
 namespace {
 
-constexpr std::size_t TailStart = SlotCount * SlotSize; // 252
+constexpr std::size_t TailStart = static_cast<std::size_t>(SlotCount) * SlotSize; // 252
 constexpr std::size_t TailSize = ImageSize - TailStart;
 
 constexpr char On = '#';
@@ -151,7 +151,7 @@ private:
             throw FormatError(number_, "a slot line starts with 'slot $XX', the slot's offset in hexadecimal");
         if (!IsSlotAddr(static_cast<int>(*addr)))
             throw FormatError(number_, Concat("$", Hex2(*addr), " is not the start of a slot"));
-        const std::size_t slot = static_cast<std::size_t>(SlotOfAddr(static_cast<int>(*addr)));
+        const auto slot = static_cast<std::size_t>(SlotOfAddr(static_cast<int>(*addr)));
         if (slotSeen_[slot])
             throw FormatError(number_, Concat("slot $", Hex2(*addr), " given twice"));
         slotSeen_[slot] = true;

@@ -218,7 +218,7 @@ ChipData ReadSRecord(std::string_view text, std::size_t size, std::uint8_t fill)
         const std::vector<std::uint8_t> record = RecordBytes(line.substr(2), number);
         // Bytes of the address field by record type.
         static constexpr int AddressBytes[10] = {2, 2, 3, 4, 0, 2, 3, 4, 3, 2};
-        const std::size_t addressBytes = static_cast<std::size_t>(AddressBytes[type]);
+        const auto addressBytes = static_cast<std::size_t>(AddressBytes[type]);
         if (record.size() < addressBytes + 2)
             throw FormatError(number,
                               Concat("record cut short (", std::to_string(record.size()), " of at least ",

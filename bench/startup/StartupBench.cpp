@@ -2,10 +2,14 @@
 // the first-paint probe, and prints the median wall time and peak memory
 // of each with their ratios. Needs an X server in DISPLAY.
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <sys/resource.h>
@@ -45,7 +49,9 @@ Run StartOnce(const Program& program)
         std::fprintf(stderr, "%s did not start cleanly (status %d)\n", program.name, status);
         std::exit(1);
     }
-    return {(end.tv_sec - start.tv_sec) * 1e3 + (end.tv_nsec - start.tv_nsec) / 1e6, usage.ru_maxrss};
+    return {static_cast<double>(end.tv_sec - start.tv_sec) * 1e3
+                + static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e6,
+            usage.ru_maxrss};
 }
 
 template <typename T>
@@ -55,11 +61,28 @@ T Median(std::vector<T> values)
     return values[values.size() / 2];
 }
 
+// The number of runs a command-line argument asks for: a whole number above
+// zero, nothing else.
+std::optional<int> ParseRuns(std::string_view text)
+{
+    int runs = 0;
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, runs);
+    if (error != std::errc() || end != last || runs < 1)
+        return std::nullopt;
+    return runs;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 31;
+    const std::optional<int> parsed = argc > 1 ? ParseRuns(argv[1]) : 31;
+    if (!parsed) {
+        std::fprintf(stderr, "usage: startup_bench [RUNS], RUNS a whole number above 0\n");
+        return 2;
+    }
+    const int runs = *parsed;
     if (getenv("DISPLAY") == nullptr) {
         std::fprintf(stderr, "startup_bench needs an X server (DISPLAY)\n");
         return 2;

@@ -36,7 +36,7 @@ TEST_F(EditorWindow, StartsOnSlotZeroOfTheEmptyImage)
 TEST_F(EditorWindow, EveryDotIsTheShapeOfItsNumber)
 {
     for (int n = 1; n <= rm4::DotCount; ++n) {
-        TDotShape* shape = window.findChild<TDotShape*>(QStringLiteral("Shape%1").arg(n));
+        auto* shape = window.findChild<TDotShape*>(QStringLiteral("Shape%1").arg(n));
         ASSERT_NE(shape, nullptr) << n;
         EXPECT_EQ(window.shapes()[static_cast<std::size_t>(n - 1)], shape) << n;
         EXPECT_EQ(shape->Number(), n);

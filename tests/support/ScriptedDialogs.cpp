@@ -22,12 +22,13 @@ const char* KindName(ScriptedDialogs::Kind kind)
 template <typename T>
 T Next(std::deque<T>& answers, const ScriptedDialogs::Call& call, const T& fallback)
 {
+    T answer = fallback;
     if (answers.empty()) {
         ADD_FAILURE() << "unexpected dialog: " << testing::PrintToString(call);
-        return fallback;
+    } else {
+        answer = std::move(answers.front());
+        answers.pop_front();
     }
-    const T answer = answers.front();
-    answers.pop_front();
     return answer;
 }
 

@@ -81,7 +81,7 @@ TEST(Diff, ListsTheSlotsAndTrailingBytesThatDiffer)
 {
     const TBuf a = test::CleanImage();
     TBuf b = a;
-    b[9 * 5] = 0x80; // slot 5: top-left dot added
+    b[std::size_t{9} * 5] = 0x80; // slot 5: top-left dot added
     b[9 * 5 + 8] = 0x00; // and its mark taken away
     b[9 * 20 + 3] = 0x01; // slot 20: a stray bit
     b[255] = 0x7E;

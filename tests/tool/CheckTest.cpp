@@ -95,7 +95,7 @@ protected:
 TEST_F(CheckCommand, ExitCodeSaysWhatWasFound)
 {
     TBuf bad = test::CleanImage();
-    bad[17 * 9] = bad[17 * 9 + 1] = 0x02; // slot 17, row 7
+    bad[std::size_t{17} * 9] = bad[17 * 9 + 1] = 0x02; // slot 17, row 7
     const std::string clean = dir.writeBytes("clean.bin", test::CleanImage());
     const std::string flawed = dir.writeBytes("flawed.bin", bad);
     const std::string missing = dir.file("missing.bin");
@@ -128,7 +128,7 @@ TEST_F(CheckCommand, ExitCodeSaysWhatWasFound)
 TEST_F(CheckCommand, JsonParsesAndCarriesEachProblem)
 {
     TBuf bad = test::CleanImage();
-    bad[17 * 9] = bad[17 * 9 + 1] = 0x02; // slot 17: its US name holds a quotation mark
+    bad[std::size_t{17} * 9] = bad[17 * 9 + 1] = 0x02; // slot 17: its US name holds a quotation mark
     bad[22 * 9 + 8] = 0x00; // slot 22: its Italian name holds the degree sign
     CheckOptions options{
         {dir.writeBytes("bad \"one\".bin", bad), dir.file("gone.bin"), dir.writeBytes("ok.bin", test::CleanImage())}};

@@ -3,14 +3,14 @@
 #include "Fixtures.h"
 #include "TempDir.h"
 
+#include "tests/support/RunProgram.h"
 #include "tool/GlyphText.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <sys/wait.h>
+#include <sstream>
 
 namespace rm4 {
 namespace {
@@ -35,12 +35,19 @@ protected:
     }
 
     // Runs in the test folder with no display and no Qt platform chosen.
+    // The arguments are separated by spaces; none holds one.
     Outcome run(const std::string& arguments)
     {
-        const std::string command = "cd '" + dir.file("") + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "
-            + RM4FONT_PATH + " " + arguments + " >stdout.txt 2>stderr.txt";
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, dir.read("stdout.txt"), dir.read("stderr.txt")};
+        std::vector<std::string> argv{RM4FONT_PATH};
+        std::istringstream words(arguments);
+        for (std::string word; words >> word;)
+            argv.push_back(word);
+        const int exit = test::RunProgram(std::move(argv),
+                                          {.directory = dir.file(""),
+                                           .out = dir.file("stdout.txt"),
+                                           .err = dir.file("stderr.txt"),
+                                           .unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}});
+        return {exit, dir.read("stdout.txt"), dir.read("stderr.txt")};
     }
 
     test::TempDir dir;
@@ -64,7 +71,7 @@ TEST_F(Rm4Font, ExitCodesAndMessages)
         {"check clean.bin short.bin", 2, "clean.bin: ok\n", "rm4font: short.bin: Read past end of file\n"},
         {"dump folder", 2, "", "rm4font: folder: Access denied\n"},
         {"dump clean.bin", 0, "00: 00 00 00 00 00 00 00 00 \n08: 01 00 00 00 00 00 00 00 \n", ""},
-        {"show clean.bin --offset '$2D' --ascii", 0, "slot 5  $2D  00.101  it H ;  us H #\n", ""},
+        {"show clean.bin --offset $2D --ascii", 0, "slot 5  $2D  00.101  it H ;  us H #\n", ""},
         {"convert bad.hex out.bin", 2, "", "rm4font: bad.hex: line 1: checksum is $AB, should be $AA\n"},
         {"convert clean.bin out.hex --pad 2K", 0, "clean.bin (bin) -> out.hex (ihex), 2048 bytes padded with $FF\n",
          ""},
@@ -72,9 +79,9 @@ TEST_F(Rm4Font, ExitCodesAndMessages)
         {"diff clean.bin clean.bin", 0, "", ""},
         {"diff clean.bin flawed.bin", 1, "1 of 28 slots differs\n", ""},
         {"sum clean.bin", 0, "clean.bin: sum 001C  crc32 ", ""},
-        {"preview clean.bin --text 'A#'", 2, "",
+        {"preview clean.bin --text A#", 2, "",
          "rm4font: cannot send '#' (character 2): the Italian code has no such character\n"},
-        {"preview clean.bin --text '$' --variant us", 0, "   3  10.010  18  $\n", ""},
+        {"preview clean.bin --text $ --variant us", 0, "   3  10.010  18  $\n", ""},
         {"render clean.bin -o sheet.png", 0, "sheet.png: 1704 x 1652 pixels\n", ""},
         {"render clean.bin -o folder/none/sheet.png", 2, "", "rm4font: folder/none/sheet.png: File not found\n"},
         // Usage errors.
@@ -82,8 +89,8 @@ TEST_F(Rm4Font, ExitCodesAndMessages)
         {"frobnicate", 2, "", nullptr},
         {"check", 2, "", nullptr},
         {"show clean.bin --slot 28", 2, "", nullptr},
-        {"show clean.bin --offset '$2E'", 2, "", nullptr},
-        {"show clean.bin --slot 1 --offset '$09'", 2, "", nullptr},
+        {"show clean.bin --offset $2E", 2, "", nullptr},
+        {"show clean.bin --slot 1 --offset $09", 2, "", nullptr},
         {"convert clean.bin out.bin --pad 100", 2, "", nullptr},
         {"convert clean.bin out.bin --fill 256", 2, "", nullptr},
         {"convert clean.bin out.bin --to elf", 2, "", nullptr},
@@ -126,7 +133,7 @@ TEST_F(Rm4Font, WritesFilesThatReadBack)
     EXPECT_EQ(dir.read("back.bin"), dir.read("flawed.bin"));
     EXPECT_NE(dir.read("back.s19").find("\nS5030010EC\n"), std::string::npos);
 
-    ASSERT_EQ(run("preview clean.bin --text 'A1' -o page.png").exit, 0);
+    ASSERT_EQ(run("preview clean.bin --text A1 -o page.png").exit, 0);
     EXPECT_FALSE(QImage(QString::fromStdString(dir.file("page.png")), "PNG").isNull());
 }
 

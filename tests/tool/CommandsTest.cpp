@@ -53,7 +53,7 @@ TEST(OptionValues, GuessFormatsFromTheFileEnding)
 
 class Convert : public testing::Test {
 protected:
-    int run(ConvertOptions options)
+    int run(const ConvertOptions& options)
     {
         out.str({});
         err.str({});

@@ -57,7 +57,7 @@ TEST(GlyphText, TakesSlotsInAnyOrderWithCommentsAndLooseBlanks)
 
 struct BadText {
     const char* name;
-    std::string (*make)(std::string text);
+    std::string (*make)(const std::string& text);
     int line; // 0: the line after the last; -1: the last line
     const char* message;
 };
@@ -92,28 +92,32 @@ TEST_P(GlyphTextFaults, NamesTheLineAtFault)
 INSTANTIATE_TEST_SUITE_P(
     Faults, GlyphTextFaults,
     testing::Values(
-        BadText{"StrayWords", [](std::string t) { return Replace(t, "slot $00", "glyph $00"); }, 5,
+        BadText{"StrayWords", [](const std::string& t) { return Replace(t, "slot $00", "glyph $00"); }, 5,
                 "expected a 'slot $XX'"},
-        BadText{"NotASlotStart", [](std::string t) { return Replace(t, "slot $00", "slot $0A"); }, 5,
+        BadText{"NotASlotStart", [](const std::string& t) { return Replace(t, "slot $00", "slot $0A"); }, 5,
                 "not the start of a slot"},
-        BadText{"NoOffset", [](std::string t) { return Replace(t, "slot $00", "slot 0"); }, 5, "'slot $XX'"},
-        BadText{"SlotTwice", [](std::string t) { return Replace(t, "slot $09", "slot $00"); }, 15,
+        BadText{"NoOffset", [](const std::string& t) { return Replace(t, "slot $00", "slot 0"); }, 5, "'slot $XX'"},
+        BadText{"SlotTwice", [](const std::string& t) { return Replace(t, "slot $09", "slot $00"); }, 15,
                 "slot $00 given twice"},
-        BadText{"ShortRow", [](std::string t) { return Replace(t, "    .........\n", "    ........\n"); }, 6,
+        BadText{"ShortRow", [](const std::string& t) { return Replace(t, "    .........\n", "    ........\n"); }, 6,
                 "must have 9 dots"},
-        BadText{"UnknownSymbol", [](std::string t) { return Replace(t, "    .........\n", "    ....o....\n"); }, 6,
-                "'o' cannot stand in row 1, column 5"},
-        BadText{"InkInTheMarkRow", [](std::string t) { return Replace(t, "    --------M\n", "    --#-----M\n"); }, 13,
+        BadText{"UnknownSymbol", [](const std::string& t) { return Replace(t, "    .........\n", "    ....o....\n"); },
+                6, "'o' cannot stand in row 1, column 5"},
+        BadText{"InkInTheMarkRow",
+                [](const std::string& t) { return Replace(t, "    --------M\n", "    --#-----M\n"); }, 13,
                 "'#' cannot stand in row 8, column 3"},
-        BadText{"MarkInsideTheGlyph", [](std::string t) { return Replace(t, "    .........\n", "    ........M\n"); }, 6,
+        BadText{"MarkInsideTheGlyph",
+                [](const std::string& t) { return Replace(t, "    .........\n", "    ........M\n"); }, 6,
                 "'M' cannot stand in row 1, column 9"},
-        BadText{"MissingSlot", [](std::string t) { return t.substr(0, t.find("slot $09")); }, 0, "slot $09 is missing"},
-        BadText{"CutInsideABlock", [](std::string t) { return t.substr(0, t.find("    --------M")); }, 0,
+        BadText{"MissingSlot", [](const std::string& t) { return t.substr(0, t.find("slot $09")); }, 0,
+                "slot $09 is missing"},
+        BadText{"CutInsideABlock", [](const std::string& t) { return t.substr(0, t.find("    --------M")); }, 0,
                 "ends after 7 of 8 rows"},
-        BadText{"NoTail", [](std::string t) { return t.substr(0, t.find("tail")); }, 0, "tail line is missing"},
-        BadText{"BadTailByte", [](std::string t) { return Replace(t, "00 00 00 00", "00 0G 00 00"); }, -1,
+        BadText{"NoTail", [](const std::string& t) { return t.substr(0, t.find("tail")); }, 0, "tail line is missing"},
+        BadText{"BadTailByte", [](const std::string& t) { return Replace(t, "00 00 00 00", "00 0G 00 00"); }, -1,
                 "'0G' is not a byte"},
-        BadText{"ShortTail", [](std::string t) { return Replace(t, "00 00 00 00", "00 00 00"); }, -1, "4 bytes"}),
+        BadText{"ShortTail", [](const std::string& t) { return Replace(t, "00 00 00 00", "00 00 00"); }, -1,
+                "4 bytes"}),
     [](const testing::TestParamInfo<BadText>& info) { return info.param.name; });
 
 } // namespace

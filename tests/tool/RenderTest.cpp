@@ -62,7 +62,7 @@ TEST(RenderPrinted, InksTheDotsOfEachPrintedGlyph)
 {
     TBuf letters{};
     TBuf figures{};
-    letters[24 * 9] = 0xFE; // A: column 1, rows 1 to 7
+    letters[std::size_t{24} * 9] = 0xFE; // A: column 1, rows 1 to 7
     figures[25 * 9 + 4] = 0x10; // 2 (code 25): row 4 of column 5
     letters[25 * 9 + 4] = 0x08; // W in the letters image: row 5, never drawn here
     const Transmission sent = EncodeText("A\n 2", Variant::Italian);

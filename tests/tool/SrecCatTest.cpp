@@ -6,17 +6,22 @@
 
 #include "TempDir.h"
 
+#include "tests/support/RunProgram.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <random>
 
 namespace rm4 {
 namespace {
 
-bool HaveSrecCat() { return std::system("command -v srec_cat >/dev/null 2>&1") == 0; }
+bool HaveSrecCat() { return test::RunProgram({"srec_cat", "-VERSion"}, {.out = "/dev/null", .err = "/dev/null"}) == 0; }
 
-int SrecCat(const std::string& arguments) { return std::system(("srec_cat " + arguments + " 2>/dev/null").c_str()); }
+int SrecCat(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), "srec_cat");
+    return test::RunProgram(std::move(arguments), {.err = "/dev/null"});
+}
 
 std::vector<std::uint8_t> RandomBytes(std::size_t size, unsigned seed)
 {
@@ -59,7 +64,7 @@ TEST_P(SrecCatInterop, SrecCatReadsOurFilesBackToTheSameBytes)
     for (const std::size_t size : {std::size_t{256}, std::size_t{2048}}) {
         const std::vector<std::uint8_t> bytes = RandomBytes(size, static_cast<unsigned>(size));
         const std::string ours = dir.write("ours.rec", format.write(bytes));
-        ASSERT_EQ(SrecCat(ours + " " + format.srecCatName + " -o " + dir.file("back.bin") + " -binary"), 0);
+        ASSERT_EQ(SrecCat({ours, format.srecCatName, "-o", dir.file("back.bin"), "-binary"}), 0);
         EXPECT_EQ(dir.readBytes("back.bin"), bytes) << size;
     }
 }
@@ -70,7 +75,7 @@ TEST_P(SrecCatInterop, WeReadSrecCatsFilesToTheSameBytes)
     for (const std::size_t size : {std::size_t{256}, std::size_t{2048}}) {
         const std::vector<std::uint8_t> bytes = RandomBytes(size, static_cast<unsigned>(size) + 1);
         const std::string bin = dir.writeBytes("image.bin", bytes);
-        ASSERT_EQ(SrecCat(bin + " -binary -o " + dir.file("theirs.rec") + " " + format.srecCatName), 0);
+        ASSERT_EQ(SrecCat({bin, "-binary", "-o", dir.file("theirs.rec"), format.srecCatName}), 0);
         const ChipData data = format.read(dir.read("theirs.rec"), size, 0x00);
         EXPECT_EQ(data.bytes, bytes) << size;
         EXPECT_EQ(data.unset, 0u);
@@ -100,7 +105,7 @@ TEST_P(SrecCatInterop, RejectsADamagedRecordWithItsLineNumber)
 {
     const Format& format = GetParam();
     const std::string bin = dir.writeBytes("image.bin", RandomBytes(256, 9));
-    ASSERT_EQ(SrecCat(bin + " -binary -o " + dir.file("theirs.rec") + " " + format.srecCatName), 0);
+    ASSERT_EQ(SrecCat({bin, "-binary", "-o", dir.file("theirs.rec"), format.srecCatName}), 0);
     const std::string text = dir.read("theirs.rec");
     for (const Damage& damage : Damages) {
         // Lines 1 and 2 stay; line 3 is a data record in both formats.
@@ -122,13 +127,15 @@ TEST_P(SrecCatInterop, RejectsADamagedRecordWithItsLineNumber)
 
 // The value a filter of srec_cat puts after the chip, big-endian.
 std::uint32_t SrecCatValue(const test::TempDir& dir, const std::string& bin, std::size_t chip,
-                           const std::string& filter, int bytes)
+                           const std::vector<std::string>& filter, int bytes)
 {
     const std::string end = std::to_string(chip);
-    const std::string arguments = bin + " -binary -fill 0xFF 0 " + end + " " + filter + " -crop " + end + " "
-        + std::to_string(chip + static_cast<std::size_t>(bytes)) + " -offset -" + end + " -o " + dir.file("value.bin")
-        + " -binary";
-    if (SrecCat(arguments) != 0)
+    std::vector<std::string> arguments{bin, "-binary", "-fill", "0xFF", "0", end};
+    arguments.insert(arguments.end(), filter.begin(), filter.end());
+    arguments.insert(arguments.end(),
+                     {"-crop", end, std::to_string(chip + static_cast<std::size_t>(bytes)), "-offset", "-" + end, "-o",
+                      dir.file("value.bin"), "-binary"});
+    if (SrecCat(std::move(arguments)) != 0)
         return 0xDEADBEEF;
     std::uint32_t value = 0;
     for (std::uint8_t byte : dir.readBytes("value.bin"))
@@ -147,8 +154,8 @@ TEST(SrecCatChecksums, AgreeWithOurs)
         std::vector<std::uint8_t> padded = image;
         padded.resize(chip, 0xFF);
         const std::string end = std::to_string(chip);
-        EXPECT_EQ(SrecCatValue(dir, bin, chip, "-crc32-b-e " + end, 4), Crc32(padded)) << chip;
-        EXPECT_EQ(SrecCatValue(dir, bin, chip, "-checksum-positive-b-e " + end + " 2 1", 2), ByteSum(padded)) << chip;
+        EXPECT_EQ(SrecCatValue(dir, bin, chip, {"-crc32-b-e", end}, 4), Crc32(padded)) << chip;
+        EXPECT_EQ(SrecCatValue(dir, bin, chip, {"-checksum-positive-b-e", end, "2", "1"}, 2), ByteSum(padded)) << chip;
     }
 }
 

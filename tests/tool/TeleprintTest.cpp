@@ -104,7 +104,7 @@ TEST(PrintedArt, DrawsLettersAndFiguresFromTheirOwnImages)
 {
     TBuf letters{};
     TBuf figures{};
-    letters[24 * 9] = 0xFE; // A: bar in column 1
+    letters[std::size_t{24} * 9] = 0xFE; // A: bar in column 1
     figures[2 * 9 + 8] = 0x80; // 1 (code 29, slot 2): top dot of column 9
     const std::string art = PrintedArt(EncodeText("A1", Variant::Italian), letters, figures, true);
     // Nine columns of A, two blank, nine columns of 1.
@@ -115,7 +115,7 @@ TEST(PrintedArt, WrapsLongLinesAndStartsEachTextLineAnew)
 {
     TBuf image{};
     for (int slot = 0; slot < SlotCount; ++slot)
-        image[static_cast<std::size_t>(slot * 9)] = 0x80;
+        image[static_cast<std::size_t>(slot) * 9] = 0x80;
     const std::string art = PrintedArt(EncodeText("ABC\nD", Variant::Italian), image, image, true, 2);
     // A B / C / D: three blocks of seven rows, a blank line between blocks.
     const std::string emptyRows(6, '\n');
