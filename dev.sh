@@ -26,6 +26,7 @@ TEST_PACKAGES=(
     desktop-file-utils appstream dpkg-dev file
     srecord
     xvfb xauth xdotool libxcb1-dev
+    clang-format clang-tidy
 )
 
 as_root() {
@@ -74,6 +75,7 @@ test)
     configure_and_build "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"
     run_sanitized_tests
+    tools/lint.sh "$BUILD_DIR"
     ;;
 fuzz)
     # ./dev.sh fuzz [SECONDS]: runs every fuzz target for SECONDS (default 60)
