@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <random>
+#include <vector>
 
 namespace rm4::test {
 
@@ -25,6 +26,16 @@ inline TBuf RandomImage(unsigned seed)
     for (std::uint8_t& b : image)
         b = static_cast<std::uint8_t>(byte(random));
     return image;
+}
+
+// Bytes for record files of any size.
+inline std::vector<std::uint8_t> RandomBytes(std::size_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<std::uint8_t> bytes(size);
+    for (std::uint8_t& b : bytes)
+        b = static_cast<std::uint8_t>(random());
+    return bytes;
 }
 
 } // namespace rm4::test

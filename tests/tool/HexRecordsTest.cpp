@@ -10,20 +10,13 @@
 namespace rm4 {
 namespace {
 
+using test::RandomBytes;
+
 enum class Kind { Intel, Motorola };
 
 ChipData Read(Kind kind, const std::string& text, std::size_t size = 256, std::uint8_t fill = 0xFF)
 {
     return kind == Kind::Intel ? ReadIntelHex(text, size, fill) : ReadSRecord(text, size, fill);
-}
-
-std::vector<std::uint8_t> RandomBytes(std::size_t size, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::vector<std::uint8_t> bytes(size);
-    for (std::uint8_t& b : bytes)
-        b = static_cast<std::uint8_t>(random());
-    return bytes;
 }
 
 TEST(HexRecords, WritesRecordsWithTheirChecksums)

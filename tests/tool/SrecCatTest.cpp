@@ -4,6 +4,7 @@
 #include "tool/HexRecords.h"
 #include "tool/ToolErrors.h"
 
+#include "Fixtures.h"
 #include "TempDir.h"
 
 #include "tests/support/RunProgram.h"
@@ -15,21 +16,14 @@
 namespace rm4 {
 namespace {
 
+using test::RandomBytes;
+
 bool HaveSrecCat() { return test::RunProgram({"srec_cat", "-VERSion"}, {.out = "/dev/null", .err = "/dev/null"}) == 0; }
 
 int SrecCat(std::vector<std::string> arguments)
 {
     arguments.insert(arguments.begin(), "srec_cat");
     return test::RunProgram(std::move(arguments), {.err = "/dev/null"});
-}
-
-std::vector<std::uint8_t> RandomBytes(std::size_t size, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::vector<std::uint8_t> bytes(size);
-    for (std::uint8_t& b : bytes)
-        b = static_cast<std::uint8_t>(random());
-    return bytes;
 }
 
 // Our name for the format, srec_cat's, and a reader and writer of ours.
