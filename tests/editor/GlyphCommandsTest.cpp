@@ -265,16 +265,7 @@ TEST_F(GlyphCommands, WrittenGlyphAsksNothing)
     EXPECT_EQ(window.addr(), 9);
 }
 
-struct EndCase {
-    const char* name;
-    friend void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
-    int nextPresses;
-    const char* button;
-    int addr;
-    const char* addrLabel;
-};
-
-class EndOfImage : public EditorFixture, public testing::WithParamInterface<EndCase> {};
+class EndOfImage : public EditorFixture, public testing::WithParamInterface<MoveCase> {};
 
 TEST_P(EndOfImage, ReloadsTheSlotFromTheImage)
 {
@@ -293,9 +284,9 @@ TEST_P(EndOfImage, ReloadsTheSlotFromTheImage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, EndOfImage,
-                         testing::Values(EndCase{"NextOnTheLastSlot", 27, "BNEXT", 243, "$F3"},
-                                         EndCase{"PreviousOnTheFirstSlot", 0, "BPREV", 0, "$00"}),
-                         [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+                         testing::Values(MoveCase{"NextOnTheLastSlot", 27, "BNEXT", 243, "$F3"},
+                                         MoveCase{"PreviousOnTheFirstSlot", 0, "BPREV", 0, "$00"}),
+                         [](const testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
 
 // ---- Clear ----
 
