@@ -1,40 +1,17 @@
 #include "tool/Diff.h"
 
-#include "image/CodeLabels.h"
 #include "tool/GlyphArt.h"
-#include "tool/ToolErrors.h"
-
-#include <cstdio>
+#include "tool/SlotLabels.h"
+#include "tool/Text.h"
 
 namespace rm4 {
-
-namespace {
-
-constexpr std::size_t TailStart = static_cast<std::size_t>(SlotCount) * SlotSize;
-
-std::string Hex2(unsigned value)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%02X", value);
-    return text;
-}
-
-std::string TailBytes(const TBuf& image)
-{
-    std::string text;
-    for (std::size_t i = TailStart; i < ImageSize; ++i)
-        text += Concat(i > TailStart ? " " : "", Hex2(image[i]));
-    return text;
-}
-
-} // namespace
 
 ImageDiff DiffImages(const TBuf& a, const TBuf& b)
 {
     ImageDiff diff;
     for (int slot = 0; slot < SlotCount; ++slot) {
-        for (std::size_t i = 0; i < SlotSize; ++i) {
-            const std::size_t at = static_cast<std::size_t>(slot) * SlotSize + i;
+        for (int i = 0; i < SlotSize; ++i) {
+            const auto at = static_cast<std::size_t>(SlotAddr(slot) + i);
             if (a[at] != b[at]) {
                 diff.slots.push_back(slot);
                 break;
@@ -54,7 +31,7 @@ std::string FormatDiff(const std::string& nameA, const TBuf& a, const std::strin
     std::string text = Concat("A: ", nameA, "\nB: ", nameB, "\n");
     const std::string_view same = ascii ? "." : "\u00B7";
     for (int slot : diff.slots) {
-        const int addr = slot * SlotSize;
+        const int addr = SlotAddr(slot);
         int changed = 0;
         std::vector<std::string> changes(Rows);
         for (int row = 1; row <= Rows; ++row) {
@@ -66,8 +43,7 @@ std::string FormatDiff(const std::string& nameA, const TBuf& a, const std::strin
                 changed += inA != inB ? 1 : 0;
             }
         }
-        text += Concat("\nslot ", std::to_string(slot), " ($", Hex2(static_cast<unsigned>(addr)), ", ", CodeLabel(slot),
-                       ", it ", CharItalian(slot), ", us ", CharUs(slot), "): ", std::to_string(changed),
+        text += Concat("\n", SlotTitle(slot), ": ", std::to_string(changed),
                        changed == 1 ? " dot differs\n" : " dots differ\n");
         text += "  A          B          change\n";
         const std::vector<std::string> rowsA = GlyphRows(a, addr, ascii);

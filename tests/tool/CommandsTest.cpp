@@ -98,7 +98,7 @@ TEST_F(Convert, PadsToTheChipSizeWithTheFillByte)
     options.pad = 4096;
     options.fill = 0x00;
     ASSERT_EQ(run(options), ExitOk);
-    const ChipData hex = ReadIntelHex(dir.read("chip.hex"), 4096, 0x55);
+    const ChipContents hex = ReadIntelHex(dir.read("chip.hex"), 4096, 0x55);
     EXPECT_EQ(hex.unset, 0u);
     EXPECT_EQ(hex.bytes[2047], 0xFF);
     EXPECT_EQ(hex.bytes[2048], 0x00);

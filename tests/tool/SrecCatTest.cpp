@@ -31,7 +31,7 @@ struct Format {
     const char* name;
     const char* srecCatName;
     std::string (*write)(std::span<const std::uint8_t>);
-    ChipData (*read)(std::string_view, std::size_t, std::uint8_t);
+    ChipContents (*read)(std::string_view, std::size_t, std::uint8_t);
 };
 
 void PrintTo(const Format& format, std::ostream* os) { *os << format.name; }
@@ -70,7 +70,7 @@ TEST_P(SrecCatInterop, WeReadSrecCatsFilesToTheSameBytes)
         const std::vector<std::uint8_t> bytes = RandomBytes(size, static_cast<unsigned>(size) + 1);
         const std::string bin = dir.writeBytes("image.bin", bytes);
         ASSERT_EQ(SrecCat({bin, "-binary", "-o", dir.file("theirs.rec"), format.srecCatName}), 0);
-        const ChipData data = format.read(dir.read("theirs.rec"), size, 0x00);
+        const ChipContents data = format.read(dir.read("theirs.rec"), size, 0x00);
         EXPECT_EQ(data.bytes, bytes) << size;
         EXPECT_EQ(data.unset, 0u);
     }
