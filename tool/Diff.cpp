@@ -4,22 +4,23 @@
 #include "tool/SlotLabels.h"
 #include "tool/Text.h"
 
+#include <algorithm>
+
 namespace rm4 {
 
 ImageDiff DiffImages(const TBuf& a, const TBuf& b)
 {
     ImageDiff diff;
+    const auto same = [&](std::size_t start, std::size_t end) {
+        return std::equal(a.begin() + static_cast<std::ptrdiff_t>(start), a.begin() + static_cast<std::ptrdiff_t>(end),
+                          b.begin() + static_cast<std::ptrdiff_t>(start));
+    };
     for (int slot = 0; slot < SlotCount; ++slot) {
-        for (int i = 0; i < SlotSize; ++i) {
-            const auto at = static_cast<std::size_t>(SlotAddr(slot) + i);
-            if (a[at] != b[at]) {
-                diff.slots.push_back(slot);
-                break;
-            }
-        }
+        const auto start = static_cast<std::size_t>(SlotAddr(slot));
+        if (!same(start, start + SlotSize))
+            diff.slots.push_back(slot);
     }
-    for (std::size_t i = TailStart; i < ImageSize; ++i)
-        diff.tail = diff.tail || a[i] != b[i];
+    diff.tail = !same(TailStart, ImageSize);
     return diff;
 }
 
