@@ -3,7 +3,6 @@
 #include "image/CodeLabels.h"
 #include "image/DotColours.h"
 #include "image/ImageFile.h"
-#include "tool/GlyphArt.h"
 #include "tool/SlotLabels.h"
 #include "tool/Text.h"
 #include "tool/ToolErrors.h"
