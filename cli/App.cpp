@@ -1,14 +1,13 @@
 #include "cli/App.h"
 
 #include "cli/Render.h"
-#include "image/ImageFile.h"
 #include "tool/Commands.h"
-#include "tool/HexRecords.h"
 #include "tool/ToolErrors.h"
 
 #include <CLI/CLI.hpp>
 
 #include <functional>
+#include <memory>
 
 #ifndef RM4_VERSION
 #define RM4_VERSION "unknown"
@@ -17,9 +16,6 @@
 namespace rm4 {
 
 namespace {
-
-constexpr int MinScale = 1;
-constexpr int MaxScale = 16;
 
 CLI::Validator SizeValidator()
 {
@@ -53,14 +49,189 @@ CLI::Validator OffsetValidator()
 
 const std::vector<std::string> FormatNames{"bin", "ihex", "srec", "text"};
 
-// Saves a drawing with the file's name on any failure.
-void WritePng(const QImage& image, const std::string& path)
+struct Streams {
+    std::ostream& out;
+    std::ostream& err;
+};
+
+// A subcommand and what it runs when the command line names it. Each Add
+// function below declares one subcommand's options; the values the parser
+// fills in belong to its run function.
+struct Subcommand {
+    CLI::App* command;
+    std::function<int()> run;
+};
+
+Subcommand AddCheck(CLI::App& app, const Streams& io)
 {
-    try {
-        SavePng(image, path);
-    } catch (const ImageIoError& error) {
-        throw FileError(path, error.what());
-    }
+    auto options = std::make_shared<CheckOptions>();
+    auto* command = app.add_subcommand("check", "Check images against the machine's rules");
+    command->footer("Reports two dots side by side in a row, a slot without its end-of-character mark, and\n"
+                    "bit 0 set in any of the first eight bytes of a slot. Exit 1 when anything is found.");
+    command->add_option("images", options->files, "Image files")->required()->type_name("IMAGE");
+    command->add_flag("--json", options->json, "Report as JSON");
+    command->add_flag("-q,--quiet", options->quiet, "Say nothing about images without problems");
+    return {command, [options, io] { return RunCheck(*options, io.out, io.err); }};
+}
+
+Subcommand AddShow(CLI::App& app, const Streams& io)
+{
+    struct Values {
+        ShowOptions options;
+        int slot = -1;
+        std::string offset;
+    };
+    auto values = std::make_shared<Values>();
+    auto* command = app.add_subcommand("show", "Show the glyphs as text art: all 28, or one slot");
+    command->add_option("image", values->options.file, "Image file")->required()->type_name("IMAGE");
+    auto* slot = command->add_option("--slot", values->slot, "Show slot N only (0 to 27)")
+                     ->check(CLI::Range(0, SlotCount - 1));
+    command->add_option("--offset", values->offset, "Show the slot at this offset only ($00 to $F3)")
+        ->check(OffsetValidator())
+        ->excludes(slot);
+    command->add_flag("--ascii", values->options.ascii, "Plain ASCII instead of Unicode dots");
+    return {command, [values, io] {
+                ShowOptions options = values->options;
+                if (values->slot >= 0)
+                    options.slot = values->slot;
+                else if (!values->offset.empty())
+                    options.slot = SlotOfAddr(*ParseSlotOffset(values->offset));
+                return RunShow(options, io.out);
+            }};
+}
+
+Subcommand AddDump(CLI::App& app, const Streams& io)
+{
+    auto file = std::make_shared<std::string>();
+    auto* command = app.add_subcommand("dump", "Print the image as the editor's hex dump");
+    command->add_option("image", *file, "Image file")->required()->type_name("IMAGE");
+    return {command, [file, io] { return RunDump(*file, io.out); }};
+}
+
+Subcommand AddRender(CLI::App& app, const Streams& io)
+{
+    struct Values {
+        std::string file;
+        PngOptions png;
+    };
+    auto values = std::make_shared<Values>();
+    auto* command = app.add_subcommand("render", "Draw all 28 glyphs to a PNG sheet in the editor's colours");
+    command->add_option("image", values->file, "Image file")->required()->type_name("IMAGE");
+    command->add_option("-o,--output", values->png.file, "PNG file to write")->required()->type_name("PNG");
+    command->add_option("--scale", values->png.scale, "Size: 1 draws dots 11 pixels wide")
+        ->check(CLI::Range(MinScale, MaxScale))
+        ->capture_default_str();
+    return {command, [values, io] { return RunRender(values->file, values->png, io.out); }};
+}
+
+Subcommand AddPreview(CLI::App& app, const Streams& io)
+{
+    struct Values {
+        PreviewOptions options;
+        std::string figures;
+        std::string variant = "it";
+        PngOptions png;
+    };
+    auto values = std::make_shared<Values>();
+    auto* command = app.add_subcommand("preview", "Show the codes a text is sent as and how the teleprinter prints it");
+    command->add_option("image", values->options.file, "Image of the letters case")->required()->type_name("IMAGE");
+    command->add_option("--figures", values->figures, "Image of the figures case (default: the same image)")
+        ->type_name("IMAGE");
+    command->add_option("--text", values->options.text, "Text to send; a new line sends CR LF")->required();
+    command->footer("Sends LTRS first, FIGS and LTRS where the case changes, CR LF for a new line;\n"
+                    "small letters go as capitals.");
+    command->add_option("--variant", values->variant, "Code variant")
+        ->check(CLI::IsMember({"it", "us"}))
+        ->capture_default_str();
+    command->add_option("-o,--output", values->png.file, "Draw the printed text to this PNG file")->type_name("PNG");
+    command->add_option("--scale", values->png.scale, "PNG size: 1 draws dots 11 pixels wide")
+        ->check(CLI::Range(MinScale, MaxScale))
+        ->capture_default_str();
+    command->add_flag("--ascii", values->options.ascii, "Plain ASCII instead of Unicode dots");
+    return {command, [values, io] {
+                PreviewOptions options = values->options;
+                if (!values->figures.empty())
+                    options.figures = values->figures;
+                options.variant = values->variant == "us" ? Variant::Us : Variant::Italian;
+                return RunPreview(options, values->png, io.out);
+            }};
+}
+
+Subcommand AddConvert(CLI::App& app, const Streams& io)
+{
+    struct Values {
+        ConvertOptions options;
+        std::string from;
+        std::string to;
+        std::string pad;
+        std::string fill = "$FF";
+    };
+    auto values = std::make_shared<Values>();
+    auto* command = app.add_subcommand("convert", "Convert between raw binary, Intel HEX, S-record and glyph text");
+    command->footer("Formats follow the file endings: .hex .ihx .ihex Intel HEX; .srec .s19 .s28 .s37 .mot\n"
+                    ".mhx S-record; .txt glyph text; anything else raw binary. Record files must hold\n"
+                    "nothing beyond the image, or beyond --pad bytes. OUT is replaced only once\n"
+                    "everything is written.");
+    command->add_option("in", values->options.in, "File to read")->required()->type_name("IN");
+    command->add_option("out", values->options.out, "File to write")->required()->type_name("OUT");
+    command->add_option("--from", values->from, "Format of IN (default: from its ending)")
+        ->check(CLI::IsMember(FormatNames));
+    command->add_option("--to", values->to, "Format of OUT (default: from its ending)")
+        ->check(CLI::IsMember(FormatNames));
+    command->add_option("--pad", values->pad, "Chip size to fill up to, e.g. 2K for a 2716")->check(SizeValidator());
+    command->add_option("--fill", values->fill, "Byte for padding and for bytes a record file leaves out")
+        ->check(ByteValidator())
+        ->capture_default_str();
+    command->add_flag("--s5", values->options.countRecord, "S-record: add the S5 record count");
+    return {command, [values, io] {
+                ConvertOptions options = values->options;
+                if (!values->from.empty())
+                    options.from = ParseFormatName(values->from);
+                if (!values->to.empty())
+                    options.to = ParseFormatName(values->to);
+                if (!values->pad.empty())
+                    options.pad = ParseSize(values->pad);
+                options.fill = *ParseByte(values->fill);
+                return RunConvert(options, io.out, io.err);
+            }};
+}
+
+Subcommand AddDiff(CLI::App& app, const Streams& io)
+{
+    struct Values {
+        std::string a;
+        std::string b;
+        bool ascii = false;
+    };
+    auto values = std::make_shared<Values>();
+    auto* command = app.add_subcommand("diff", "Compare two images glyph by glyph (exit 1 when they differ)");
+    command->add_option("a", values->a, "First image")->required()->type_name("IMAGE");
+    command->add_option("b", values->b, "Second image")->required()->type_name("IMAGE");
+    command->add_flag("--ascii", values->ascii, "Plain ASCII instead of Unicode dots");
+    return {command, [values, io] { return RunDiff(values->a, values->b, values->ascii, io.out); }};
+}
+
+Subcommand AddSum(CLI::App& app, const Streams& io)
+{
+    struct Values {
+        SumOptions options;
+        std::string pad;
+        std::string fill = "$FF";
+    };
+    auto values = std::make_shared<Values>();
+    auto* command = app.add_subcommand("sum", "Print the byte sum and CRC-32 of the image, and of the padded chip");
+    command->add_option("image", values->options.file, "Image file")->required()->type_name("IMAGE");
+    command->add_option("--pad", values->pad, "Chip size, e.g. 2K for a 2716")->check(SizeValidator());
+    command->add_option("--fill", values->fill, "Byte the padding is filled with")
+        ->check(ByteValidator())
+        ->capture_default_str();
+    return {command, [values, io] {
+                SumOptions options = values->options;
+                if (!values->pad.empty())
+                    options.pad = ParseSize(values->pad);
+                options.fill = *ParseByte(values->fill);
+                return RunSum(options, io.out);
+            }};
 }
 
 } // namespace
@@ -77,164 +248,11 @@ int RunRm4Font(int argc, const char* const* argv, std::ostream& out, std::ostrea
                "Run rm4font SUBCOMMAND --help for the options of each.");
     app.fallthrough(false);
 
-    std::function<int()> run;
-
-    // check
-    CheckOptions check;
-    auto* checkCmd = app.add_subcommand("check", "Check images against the machine's rules");
-    checkCmd->footer("Reports two dots side by side in a row, a slot without its end-of-character mark, and\n"
-                     "bit 0 set in any of the first eight bytes of a slot. Exit 1 when anything is found.");
-    checkCmd->add_option("images", check.files, "Image files")->required()->type_name("IMAGE");
-    checkCmd->add_flag("--json", check.json, "Report as JSON");
-    checkCmd->add_flag("-q,--quiet", check.quiet, "Say nothing about images without problems");
-    checkCmd->callback([&] { run = [&] { return RunCheck(check, out, err); }; });
-
-    // show
-    ShowOptions show;
-    std::string showOffset;
-    int showSlot = -1;
-    auto* showCmd = app.add_subcommand("show", "Show the glyphs as text art: all 28, or one slot");
-    showCmd->add_option("image", show.file, "Image file")->required()->type_name("IMAGE");
-    auto* slotOpt
-        = showCmd->add_option("--slot", showSlot, "Show slot N only (0 to 27)")->check(CLI::Range(0, SlotCount - 1));
-    showCmd->add_option("--offset", showOffset, "Show the slot at this offset only ($00 to $F3)")
-        ->check(OffsetValidator())
-        ->excludes(slotOpt);
-    showCmd->add_flag("--ascii", show.ascii, "Plain ASCII instead of Unicode dots");
-    showCmd->callback([&] {
-        if (showSlot >= 0)
-            show.slot = showSlot;
-        else if (!showOffset.empty())
-            show.slot = SlotOfAddr(*ParseSlotOffset(showOffset));
-        run = [&] { return RunShow(show, out); };
-    });
-
-    // dump
-    std::string dumpFile;
-    auto* dumpCmd = app.add_subcommand("dump", "Print the image as the editor's hex dump");
-    dumpCmd->add_option("image", dumpFile, "Image file")->required()->type_name("IMAGE");
-    dumpCmd->callback([&] { run = [&] { return RunDump(dumpFile, out); }; });
-
-    // render
-    std::string renderFile;
-    std::string renderOut;
-    int renderScale = 2;
-    auto* renderCmd = app.add_subcommand("render", "Draw all 28 glyphs to a PNG sheet in the editor's colours");
-    renderCmd->add_option("image", renderFile, "Image file")->required()->type_name("IMAGE");
-    renderCmd->add_option("-o,--output", renderOut, "PNG file to write")->required()->type_name("PNG");
-    renderCmd->add_option("--scale", renderScale, "Size: 1 draws dots 11 pixels wide")
-        ->check(CLI::Range(MinScale, MaxScale))
-        ->capture_default_str();
-    renderCmd->callback([&] {
-        run = [&] {
-            const TBuf image = LoadImageNamed(renderFile);
-            // Only drawing starts Qt's GUI part; check and the others never
-            // do, which keeps them quick over thousands of files.
-            GuiSession gui;
-            const QImage sheet = RenderSheet(image, renderFile, renderScale);
-            WritePng(sheet, renderOut);
-            out << renderOut << ": " << sheet.width() << " x " << sheet.height() << " pixels\n";
-            return ExitOk;
-        };
-    });
-
-    // preview
-    PreviewOptions preview;
-    std::string figuresFile;
-    std::string variant = "it";
-    std::string previewOut;
-    int previewScale = 2;
-    auto* previewCmd
-        = app.add_subcommand("preview", "Show the codes a text is sent as and how the teleprinter prints it");
-    previewCmd->add_option("image", preview.file, "Image of the letters case")->required()->type_name("IMAGE");
-    previewCmd->add_option("--figures", figuresFile, "Image of the figures case (default: the same image)")
-        ->type_name("IMAGE");
-    previewCmd->add_option("--text", preview.text, "Text to send; a new line sends CR LF")->required();
-    previewCmd->footer("Sends LTRS first, FIGS and LTRS where the case changes, CR LF for a new line;\n"
-                       "small letters go as capitals.");
-    previewCmd->add_option("--variant", variant, "Code variant")
-        ->check(CLI::IsMember({"it", "us"}))
-        ->capture_default_str();
-    previewCmd->add_option("-o,--output", previewOut, "Draw the printed text to this PNG file")->type_name("PNG");
-    previewCmd->add_option("--scale", previewScale, "PNG size: 1 draws dots 11 pixels wide")
-        ->check(CLI::Range(MinScale, MaxScale))
-        ->capture_default_str();
-    previewCmd->add_flag("--ascii", preview.ascii, "Plain ASCII instead of Unicode dots");
-    previewCmd->callback([&] {
-        if (!figuresFile.empty())
-            preview.figures = figuresFile;
-        preview.variant = variant == "us" ? Variant::Us : Variant::Italian;
-        run = [&] {
-            const Preview prepared = PreparePreview(preview);
-            WritePreview(prepared, preview, previewOut.empty(), out);
-            if (!previewOut.empty()) {
-                GuiSession gui;
-                const QImage page = RenderPrinted(prepared.sent, prepared.letters, prepared.figures, previewScale);
-                WritePng(page, previewOut);
-                out << '\n' << previewOut << ": " << page.width() << " x " << page.height() << " pixels\n";
-            }
-            return ExitOk;
-        };
-    });
-
-    // convert
-    ConvertOptions convert;
-    std::string from;
-    std::string to;
-    std::string pad;
-    std::string fill = "$FF";
-    auto* convertCmd = app.add_subcommand("convert", "Convert between raw binary, Intel HEX, S-record and glyph text");
-    convertCmd->footer("Formats follow the file endings: .hex .ihx .ihex Intel HEX; .srec .s19 .s28 .s37 .mot\n"
-                       ".mhx S-record; .txt glyph text; anything else raw binary. Record files must hold\n"
-                       "nothing beyond the image, or beyond --pad bytes. OUT is replaced only once\n"
-                       "everything is written.");
-    convertCmd->add_option("in", convert.in, "File to read")->required()->type_name("IN");
-    convertCmd->add_option("out", convert.out, "File to write")->required()->type_name("OUT");
-    convertCmd->add_option("--from", from, "Format of IN (default: from its ending)")
-        ->check(CLI::IsMember(FormatNames));
-    convertCmd->add_option("--to", to, "Format of OUT (default: from its ending)")->check(CLI::IsMember(FormatNames));
-    convertCmd->add_option("--pad", pad, "Chip size to fill up to, e.g. 2K for a 2716")->check(SizeValidator());
-    convertCmd->add_option("--fill", fill, "Byte for padding and for bytes a record file leaves out")
-        ->check(ByteValidator())
-        ->capture_default_str();
-    convertCmd->add_flag("--s5", convert.countRecord, "S-record: add the S5 record count");
-    convertCmd->callback([&] {
-        if (!from.empty())
-            convert.from = ParseFormatName(from);
-        if (!to.empty())
-            convert.to = ParseFormatName(to);
-        if (!pad.empty())
-            convert.pad = ParseSize(pad);
-        convert.fill = *ParseByte(fill);
-        run = [&] { return RunConvert(convert, out, err); };
-    });
-
-    // diff
-    std::string diffA;
-    std::string diffB;
-    bool diffAscii = false;
-    auto* diffCmd = app.add_subcommand("diff", "Compare two images glyph by glyph (exit 1 when they differ)");
-    diffCmd->add_option("a", diffA, "First image")->required()->type_name("IMAGE");
-    diffCmd->add_option("b", diffB, "Second image")->required()->type_name("IMAGE");
-    diffCmd->add_flag("--ascii", diffAscii, "Plain ASCII instead of Unicode dots");
-    diffCmd->callback([&] { run = [&] { return RunDiff(diffA, diffB, diffAscii, out); }; });
-
-    // sum
-    SumOptions sum;
-    std::string sumPad;
-    std::string sumFill = "$FF";
-    auto* sumCmd = app.add_subcommand("sum", "Print the byte sum and CRC-32 of the image, and of the padded chip");
-    sumCmd->add_option("image", sum.file, "Image file")->required()->type_name("IMAGE");
-    sumCmd->add_option("--pad", sumPad, "Chip size, e.g. 2K for a 2716")->check(SizeValidator());
-    sumCmd->add_option("--fill", sumFill, "Byte the padding is filled with")
-        ->check(ByteValidator())
-        ->capture_default_str();
-    sumCmd->callback([&] {
-        if (!sumPad.empty())
-            sum.pad = ParseSize(sumPad);
-        sum.fill = *ParseByte(sumFill);
-        run = [&] { return RunSum(sum, out); };
-    });
+    const Streams io{out, err};
+    const Subcommand subcommands[] = {
+        AddCheck(app, io),   AddShow(app, io),    AddDump(app, io), AddRender(app, io),
+        AddPreview(app, io), AddConvert(app, io), AddDiff(app, io), AddSum(app, io),
+    };
 
     try {
         app.parse(argc, argv);
@@ -250,10 +268,11 @@ int RunRm4Font(int argc, const char* const* argv, std::ostream& out, std::ostrea
     }
 
     try {
-        return run();
-    } catch (const FileError& e) {
-        err << "rm4font: " << e.what() << '\n';
-    } catch (const FormatError& e) {
+        for (const Subcommand& subcommand : subcommands) {
+            if (subcommand.command->parsed())
+                return subcommand.run();
+        }
+    } catch (const ToolError& e) {
         err << "rm4font: " << e.what() << '\n';
     }
     return ExitError;

@@ -3,7 +3,9 @@
 #include "image/CodeLabels.h"
 #include "image/DotColours.h"
 #include "image/ImageFile.h"
-#include "tool/GlyphArt.h"
+#include "tool/SlotLabels.h"
+#include "tool/Text.h"
+#include "tool/ToolErrors.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -128,7 +130,7 @@ QImage RenderSheet(const TBuf& image, const std::string& title, int scale)
     painter.setFont(LabelFont(9 * scale));
     const QPen outline(Qt::black, std::max(1.0, scale / 2.0));
     for (int slot = 0; slot < SlotCount; ++slot) {
-        const int addr = slot * SlotSize;
+        const int addr = SlotAddr(slot);
         const QPoint first = SheetDotCentre(slot, 1, 1, scale);
         const int left = first.x() - PitchX * scale / 2;
         const int labelTop = first.y() - PitchY * scale / 2 - LabelHeight * scale;
@@ -173,7 +175,7 @@ QImage RenderPrinted(const Transmission& sent, const TBuf& letters, const TBuf& 
     for (std::size_t line = 0; line < sent.lines.size(); ++line) {
         for (std::size_t at = 0; at < sent.lines[line].size(); ++at) {
             const PrintedGlyph glyph = sent.lines[line][at];
-            const TDots dots = DecodeGlyph(glyph.shift == Shift::Letters ? letters : figures, glyph.slot * SlotSize);
+            const TDots dots = DecodeGlyph(glyph.shift == Shift::Letters ? letters : figures, SlotAddr(glyph.slot));
             for (int column = 1; column <= Columns; ++column) {
                 for (int row = 1; row <= PrintedRows; ++row) {
                     if (dots(row, column))
@@ -195,6 +197,41 @@ void SavePng(const QImage& image, const std::string& path)
     image.save(&buffer, "PNG");
     SaveFileBytes(
         path, std::span(reinterpret_cast<const std::uint8_t*>(png.constData()), static_cast<std::size_t>(png.size())));
+}
+
+namespace {
+
+// Draws with Qt's GUI part, which only drawing starts: check and the others
+// never do, which keeps them quick over thousands of files. Saves the PNG
+// with the file's name on any failure and gives the line that reports it.
+template <class Draw>
+std::string DrawPng(const PngOptions& png, Draw draw)
+{
+    GuiSession gui;
+    const QImage image = draw();
+    WithFileName(png.file, [&] { SavePng(image, png.file); });
+    return Concat(png.file, ": ", std::to_string(image.width()), " x ", std::to_string(image.height()), " pixels\n");
+}
+
+} // namespace
+
+int RunRender(const std::string& image, const PngOptions& png, std::ostream& out)
+{
+    const TBuf bytes = LoadImageNamed(image);
+    out << DrawPng(png, [&] { return RenderSheet(bytes, image, png.scale); });
+    return ExitOk;
+}
+
+int RunPreview(const PreviewOptions& options, const PngOptions& png, std::ostream& out)
+{
+    const Preview prepared = PreparePreview(options);
+    WritePreview(prepared, options, png.file.empty(), out);
+    if (!png.file.empty()) {
+        const std::string saved
+            = DrawPng(png, [&] { return RenderPrinted(prepared.sent, prepared.letters, prepared.figures, png.scale); });
+        out << '\n' << saved;
+    }
+    return ExitOk;
 }
 
 } // namespace rm4

@@ -1,7 +1,9 @@
-// Drawing glyphs to PNG with Qt's image classes; no display is needed.
+// Drawing glyphs to PNG with Qt's image classes, and the subcommands that
+// draw; no display is needed.
 #pragma once
 
 #include "image/FontImage.h"
+#include "tool/Commands.h"
 #include "tool/Teleprint.h"
 
 #include <QImage>
@@ -9,6 +11,7 @@
 #include <QSize>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 class QGuiApplication;
@@ -42,5 +45,22 @@ QPoint PrintedDotCentre(int line, int character, int row, int column, int scale)
 
 // Encodes as PNG and saves with the core's safe save; throws ImageIoError.
 void SavePng(const QImage& image, const std::string& path);
+
+// Where a subcommand draws to, and how large.
+struct PngOptions {
+    std::string file{};
+    int scale = 2; // 1 draws dots 11 pixels wide
+};
+inline constexpr int MinScale = 1;
+inline constexpr int MaxScale = 16;
+
+// rm4font render: the sheet of an image to a PNG file, then its size on
+// out. A file that cannot be read or written throws a FileError.
+int RunRender(const std::string& image, const PngOptions& png, std::ostream& out);
+
+// rm4font preview: the codes sent and the printed text, as text art on out
+// or, when png names a file, drawn to it. Throws a ToolError as the
+// subcommands in tool/Commands do.
+int RunPreview(const PreviewOptions& options, const PngOptions& png, std::ostream& out);
 
 } // namespace rm4

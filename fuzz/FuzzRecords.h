@@ -8,28 +8,32 @@
 #include <cstdlib>
 #include <string_view>
 
+namespace rm4 {
+
 // The first input byte picks the chip size and the fill byte, the rest is
 // the file. A reader must either reject the text with a FormatError or
-// give exactly `chip` bytes, which its writer turns into a file that reads
+// give exactly `size` bytes, which its writer turns into a file that reads
 // back to the same bytes.
 template <typename Reader, typename Writer>
 void CheckRecordReader(const std::uint8_t* data, std::size_t size, Reader read, Writer write)
 {
     if (size == 0)
         return;
-    constexpr std::size_t Chips[] = {256, 512, 2048, rm4::MaxChipSize};
-    const std::size_t chip = Chips[data[0] & 3];
+    constexpr std::size_t Sizes[] = {ImageSize, 512, 2048, MaxChipSize};
+    const std::size_t chipSize = Sizes[data[0] & 3];
     const auto fill = static_cast<std::uint8_t>(data[0] & 0xF0);
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-    rm4::ChipData chipData;
+    ChipContents chip;
     try {
-        chipData = read(text, chip, fill);
-    } catch (const rm4::FormatError&) {
+        chip = read(text, chipSize, fill);
+    } catch (const FormatError&) {
         return;
     }
-    if (chipData.bytes.size() != chip || chipData.unset > chip || chipData.unsetInImage > chipData.unset)
+    if (chip.bytes.size() != chipSize || chip.unset > chipSize || chip.unsetInImage > chip.unset)
         std::abort();
-    const rm4::ChipData again = read(write(chipData.bytes), chip, static_cast<std::uint8_t>(~fill));
-    if (again.bytes != chipData.bytes || again.unset != 0)
+    const ChipContents again = read(write(chip.bytes), chipSize, static_cast<std::uint8_t>(~fill));
+    if (again.bytes != chip.bytes || again.unset != 0)
         std::abort();
 }
+
+} // namespace rm4

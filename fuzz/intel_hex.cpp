@@ -6,6 +6,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    CheckRecordReader(data, size, rm4::ReadIntelHex, [](const auto& bytes) { return rm4::WriteIntelHex(bytes); });
+    rm4::CheckRecordReader(data, size, rm4::ReadIntelHex, [](const auto& bytes) { return rm4::WriteIntelHex(bytes); });
     return 0;
 }

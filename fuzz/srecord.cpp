@@ -5,7 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    CheckRecordReader(data, size, rm4::ReadSRecord,
-                      [](const auto& bytes) { return rm4::WriteSRecord(bytes, (bytes.size() & 1) != 0); });
+    rm4::CheckRecordReader(data, size, rm4::ReadSRecord,
+                           [](const auto& bytes) { return rm4::WriteSRecord(bytes, (bytes.size() & 1) != 0); });
     return 0;
 }

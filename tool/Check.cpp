@@ -1,9 +1,8 @@
 #include "tool/Check.h"
 
 #include "image/CodeLabels.h"
-#include "tool/ToolErrors.h"
-
-#include <cstdio>
+#include "tool/SlotLabels.h"
+#include "tool/Text.h"
 
 namespace rm4 {
 
@@ -11,7 +10,7 @@ std::vector<Problem> CheckImage(const TBuf& image)
 {
     std::vector<Problem> problems;
     for (int slot = 0; slot < SlotCount; ++slot) {
-        const int addr = slot * SlotSize;
+        const int addr = SlotAddr(slot);
         for (const AdjacentPair& pair : FindAdjacentPairs(DecodeGlyph(image, addr)))
             problems.push_back({ProblemKind::AdjacentDots, slot, pair.row, pair.column});
         for (int column = 1; column < Columns; ++column) {
@@ -25,14 +24,6 @@ std::vector<Problem> CheckImage(const TBuf& image)
 }
 
 namespace {
-
-std::string SlotTitle(int slot)
-{
-    char addr[8];
-    std::snprintf(addr, sizeof addr, "$%02X", static_cast<unsigned>(slot * SlotSize));
-    return Concat("slot ", std::to_string(slot), " (", addr, ", ", CodeLabel(slot), ", it ", CharItalian(slot), ", us ",
-                  CharUs(slot), ")");
-}
 
 std::string_view KindName(ProblemKind kind)
 {
@@ -74,9 +65,7 @@ std::string JsonString(std::string_view text)
         case '\t': json += "\\t"; break;
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
-                json += escape;
+                json += Concat("\\u", HexText(static_cast<unsigned char>(c), 4));
             } else {
                 json += c; // UTF-8 passes through
             }
@@ -92,7 +81,7 @@ void WriteCheckJson(std::ostream& out, const std::string& file, const std::vecto
     bool first = true;
     for (const Problem& problem : problems) {
         out << (first ? "" : ",") << R"({"problem":")" << KindName(problem.kind) << R"(","slot":)" << problem.slot
-            << ",\"offset\":" << problem.slot * SlotSize << ",\"code\":" << JsonString(CodeLabel(problem.slot))
+            << ",\"offset\":" << SlotAddr(problem.slot) << ",\"code\":" << JsonString(CodeLabel(problem.slot))
             << ",\"it\":" << JsonString(CharItalian(problem.slot)) << ",\"us\":" << JsonString(CharUs(problem.slot));
         if (problem.kind == ProblemKind::AdjacentDots)
             out << ",\"row\":" << problem.row << ",\"columns\":[" << problem.column << "," << problem.column + 1 << "]";

@@ -5,51 +5,12 @@
 #include "tool/Checksums.h"
 #include "tool/Diff.h"
 #include "tool/GlyphArt.h"
-#include "tool/HexRecords.h"
+#include "tool/Text.h"
 #include "tool/ToolErrors.h"
-
-#include <charconv>
-#include <cstdio>
 
 namespace rm4 {
 
 namespace {
-
-std::optional<unsigned long> ParseNumber(std::string_view text)
-{
-    int base = 10;
-    if (text.starts_with('$')) {
-        text.remove_prefix(1);
-        base = 16;
-    } else if (text.starts_with("0x") || text.starts_with("0X")) {
-        text.remove_prefix(2);
-        base = 16;
-    }
-    unsigned long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
-std::string HexText(unsigned long value, int digits)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "%0*lX", digits, value);
-    return text;
-}
-
-template <class Read>
-auto Named(const std::string& path, Read read)
-{
-    try {
-        return read();
-    } catch (const ImageIoError& error) {
-        throw FileError(path, error.what());
-    } catch (const FormatError& error) {
-        throw FileError(path, error.what());
-    }
-}
 
 FileFormat FormatOf(const std::optional<FileFormat>& given, const std::string& path)
 {
@@ -89,12 +50,12 @@ std::optional<int> ParseSlotOffset(std::string_view text)
 
 TBuf LoadImageNamed(const std::string& path)
 {
-    return Named(path, [&] { return ReadImage(path); });
+    return WithFileName(path, [&] { return ReadImage(path); });
 }
 
 ChipContents LoadChipNamed(const std::string& path, FileFormat format, std::size_t size, std::uint8_t fill)
 {
-    return Named(path, [&] { return ReadChipFile(path, format, size, fill); });
+    return WithFileName(path, [&] { return ReadChipFile(path, format, size, fill); });
 }
 
 int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err)
@@ -162,11 +123,7 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
             << " of the 256 bytes of the image; the others are $" << HexText(options.fill, 2) << '\n';
     }
     const std::vector<std::uint8_t> bytes = EncodeChip(to, chip.bytes, {options.countRecord});
-    try {
-        SaveFileBytes(options.out, bytes);
-    } catch (const ImageIoError& error) {
-        throw FileError(options.out, error.what());
-    }
+    WithFileName(options.out, [&] { SaveFileBytes(options.out, bytes); });
     out << options.in << " (" << FormatName(from) << ") -> " << options.out << " (" << FormatName(to) << "), " << size
         << " bytes";
     if (size > ImageSize)

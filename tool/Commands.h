@@ -1,7 +1,8 @@
 // The subcommands of rm4font that need no drawing, as functions that write
-// to streams and return the exit code. Failures to read or write a file
-// throw a FileError ("FILE: message"); a text preview cannot send throws a
-// FormatError. The caller turns both into exit code 2.
+// to streams and return the exit code. Failures throw a ToolError: a
+// FileError ("FILE: message") for a file that cannot be read or written, a
+// FormatError for a text a preview cannot send. The caller turns them into
+// exit code 2.
 #pragma once
 
 #include "image/FontImage.h"

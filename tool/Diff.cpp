@@ -1,48 +1,26 @@
 #include "tool/Diff.h"
 
-#include "image/CodeLabels.h"
 #include "tool/GlyphArt.h"
-#include "tool/ToolErrors.h"
+#include "tool/SlotLabels.h"
+#include "tool/Text.h"
 
-#include <cstdio>
+#include <algorithm>
 
 namespace rm4 {
-
-namespace {
-
-constexpr std::size_t TailStart = static_cast<std::size_t>(SlotCount) * SlotSize;
-
-std::string Hex2(unsigned value)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%02X", value);
-    return text;
-}
-
-std::string TailBytes(const TBuf& image)
-{
-    std::string text;
-    for (std::size_t i = TailStart; i < ImageSize; ++i)
-        text += Concat(i > TailStart ? " " : "", Hex2(image[i]));
-    return text;
-}
-
-} // namespace
 
 ImageDiff DiffImages(const TBuf& a, const TBuf& b)
 {
     ImageDiff diff;
+    const auto same = [&](std::size_t start, std::size_t end) {
+        return std::equal(a.begin() + static_cast<std::ptrdiff_t>(start), a.begin() + static_cast<std::ptrdiff_t>(end),
+                          b.begin() + static_cast<std::ptrdiff_t>(start));
+    };
     for (int slot = 0; slot < SlotCount; ++slot) {
-        for (std::size_t i = 0; i < SlotSize; ++i) {
-            const std::size_t at = static_cast<std::size_t>(slot) * SlotSize + i;
-            if (a[at] != b[at]) {
-                diff.slots.push_back(slot);
-                break;
-            }
-        }
+        const auto start = static_cast<std::size_t>(SlotAddr(slot));
+        if (!same(start, start + SlotSize))
+            diff.slots.push_back(slot);
     }
-    for (std::size_t i = TailStart; i < ImageSize; ++i)
-        diff.tail = diff.tail || a[i] != b[i];
+    diff.tail = !same(TailStart, ImageSize);
     return diff;
 }
 
@@ -54,7 +32,7 @@ std::string FormatDiff(const std::string& nameA, const TBuf& a, const std::strin
     std::string text = Concat("A: ", nameA, "\nB: ", nameB, "\n");
     const std::string_view same = ascii ? "." : "\u00B7";
     for (int slot : diff.slots) {
-        const int addr = slot * SlotSize;
+        const int addr = SlotAddr(slot);
         int changed = 0;
         std::vector<std::string> changes(Rows);
         for (int row = 1; row <= Rows; ++row) {
@@ -66,8 +44,7 @@ std::string FormatDiff(const std::string& nameA, const TBuf& a, const std::strin
                 changed += inA != inB ? 1 : 0;
             }
         }
-        text += Concat("\nslot ", std::to_string(slot), " ($", Hex2(static_cast<unsigned>(addr)), ", ", CodeLabel(slot),
-                       ", it ", CharItalian(slot), ", us ", CharUs(slot), "): ", std::to_string(changed),
+        text += Concat("\n", SlotTitle(slot), ": ", std::to_string(changed),
                        changed == 1 ? " dot differs\n" : " dots differ\n");
         text += "  A          B          change\n";
         const std::vector<std::string> rowsA = GlyphRows(a, addr, ascii);

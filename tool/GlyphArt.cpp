@@ -1,9 +1,8 @@
 #include "tool/GlyphArt.h"
 
 #include "image/CodeLabels.h"
-#include "tool/ToolErrors.h"
-
-#include <cstdio>
+#include "tool/SlotLabels.h"
+#include "tool/Text.h"
 
 namespace rm4 {
 
@@ -21,20 +20,6 @@ ArtDot DotAt(const TBuf& image, int addr, const TDots& adjacent, int row, int co
     if (!set)
         return ArtDot::Off;
     return adjacent(row, column) ? ArtDot::Adjacent : ArtDot::On;
-}
-
-std::string Hex2(unsigned value)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%02X", value);
-    return text;
-}
-
-// Blanks at the end of a line help nobody.
-void TrimEnd(std::string& line)
-{
-    while (!line.empty() && line.back() == ' ')
-        line.pop_back();
 }
 
 constexpr int SlotsAcross = 4;
@@ -72,27 +57,6 @@ std::vector<std::string> GlyphRows(const TBuf& image, int addr, bool ascii, bool
     return rows;
 }
 
-std::size_t DisplayWidth(std::string_view text)
-{
-    std::size_t width = 0;
-    for (char c : text)
-        width += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-    return width;
-}
-
-std::string PadRight(std::string_view text, std::size_t width)
-{
-    std::string padded(text);
-    for (std::size_t w = DisplayWidth(text); w < width; ++w)
-        padded += ' ';
-    return padded;
-}
-
-std::string SlotHeading(int slot)
-{
-    return Concat("$", Hex2(static_cast<unsigned>(slot * SlotSize)), "  ", CharItalian(slot), " | ", CharUs(slot));
-}
-
 std::string ArtLegend(bool ascii)
 {
     const auto item
@@ -111,17 +75,14 @@ std::string ShowImage(const TBuf& image, bool ascii)
             text += '\n';
         std::vector<std::string> lines(2 + Rows);
         for (int slot = first; slot < first + SlotsAcross && slot < SlotCount; ++slot) {
-            const std::vector<std::string> rows = GlyphRows(image, slot * SlotSize, ascii);
+            const std::vector<std::string> rows = GlyphRows(image, SlotAddr(slot), ascii);
             lines[0] += PadRight(SlotHeading(slot), CellWidth);
             lines[1] += PadRight(CodeLabel(slot), CellWidth);
             for (int row = 0; row < Rows; ++row)
                 lines[2 + static_cast<std::size_t>(row)] += PadRight(rows[static_cast<std::size_t>(row)], CellWidth);
         }
-        for (std::string& line : lines) {
-            TrimEnd(line);
-            text += line;
-            text += '\n';
-        }
+        for (const std::string& line : lines)
+            text += Concat(TrimEnd(line, " "), "\n"); // blanks at the end of a line help nobody
     }
     text += '\n';
     text += ArtLegend(ascii);
@@ -130,10 +91,10 @@ std::string ShowImage(const TBuf& image, bool ascii)
 
 std::string ShowSlot(const TBuf& image, int slot, bool ascii)
 {
-    std::string text = Concat("slot ", std::to_string(slot), "  $", Hex2(static_cast<unsigned>(slot * SlotSize)), "  ",
+    std::string text = Concat("slot ", std::to_string(slot), "  ", AddressLabel(SlotAddr(slot), false), "  ",
                               CodeLabel(slot), "  it ", CharItalian(slot), "  us ", CharUs(slot), "\n\n");
     text += "   1 2 3 4 5 6 7 8 9\n";
-    const std::vector<std::string> rows = GlyphRows(image, slot * SlotSize, ascii, true);
+    const std::vector<std::string> rows = GlyphRows(image, SlotAddr(slot), ascii, true);
     for (int row = 1; row <= Rows; ++row)
         text += Concat(std::to_string(row), "  ", rows[static_cast<std::size_t>(row - 1)], "\n");
     text += '\n';

@@ -28,13 +28,4 @@ std::string ShowSlot(const TBuf& image, int slot, bool ascii);
 
 std::string ArtLegend(bool ascii);
 
-// "$2D  H ; | H #": the offset and the Italian and US characters.
-std::string SlotHeading(int slot);
-
-// Characters as a terminal counts them (UTF-8 code points).
-std::size_t DisplayWidth(std::string_view text);
-
-// The text padded with blanks to a display width.
-std::string PadRight(std::string_view text, std::size_t width);
-
 } // namespace rm4

@@ -1,18 +1,16 @@
 #include "tool/GlyphText.h"
 
 #include "image/CodeLabels.h"
+#include "tool/SlotLabels.h"
+#include "tool/Text.h"
 #include "tool/ToolErrors.h"
 
 #include <array>
-#include <cstdio>
 #include <optional>
 
 namespace rm4 {
 
 namespace {
-
-constexpr std::size_t TailStart = static_cast<std::size_t>(SlotCount) * SlotSize; // 252
-constexpr std::size_t TailSize = ImageSize - TailStart;
 
 constexpr char On = '#';
 constexpr char Off = '.';
@@ -20,41 +18,6 @@ constexpr char Disabled = '-';
 constexpr char Stray = '!';
 constexpr char Mark = 'M';
 constexpr char NoMark = '_';
-
-std::string Hex2(unsigned value)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%02X", value);
-    return text;
-}
-
-std::optional<unsigned> ParseHex2(std::string_view text)
-{
-    if (text.size() != 2)
-        return std::nullopt;
-    unsigned value = 0;
-    for (char c : text) {
-        value *= 16;
-        if (c >= '0' && c <= '9')
-            value += static_cast<unsigned>(c - '0');
-        else if (c >= 'A' && c <= 'F')
-            value += static_cast<unsigned>(c - 'A' + 10);
-        else if (c >= 'a' && c <= 'f')
-            value += static_cast<unsigned>(c - 'a' + 10);
-        else
-            return std::nullopt;
-    }
-    return value;
-}
-
-std::string_view Trim(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
 
 // Splits at blanks.
 std::vector<std::string_view> Words(std::string_view text)
@@ -100,7 +63,7 @@ std::optional<bool> SymbolBit(char symbol, int row, int column)
 class Reader {
 public:
     explicit Reader(std::string_view text)
-        : text_(text)
+        : lines_(text)
     {
     }
 
@@ -116,60 +79,57 @@ public:
             else if (words.front() == "tail")
                 readTail(words);
             else
-                throw FormatError(number_, "expected a 'slot $XX' or 'tail' line");
+                throw FormatError(lines_.number(), "expected a 'slot $XX' or 'tail' line");
         }
         for (int slot = 0; slot < SlotCount; ++slot) {
             if (!slotSeen_[static_cast<std::size_t>(slot)])
-                throw FormatError(number_ + 1,
-                                  Concat("slot $", Hex2(static_cast<unsigned>(slot * SlotSize)), " is missing"));
+                throw FormatError(lines_.number() + 1,
+                                  Concat("slot ", AddressLabel(SlotAddr(slot), false), " is missing"));
         }
         if (!tailSeen_)
-            throw FormatError(number_ + 1, "the tail line is missing");
+            throw FormatError(lines_.number() + 1, "the tail line is missing");
         return image_;
     }
 
 private:
+    // The next line without the blanks around it (and a CR before its end).
     bool nextLine(std::string_view& line)
     {
-        if (pos_ >= text_.size())
+        if (!lines_.next(line))
             return false;
-        std::size_t end = text_.find('\n', pos_);
-        if (end == std::string_view::npos)
-            end = text_.size();
-        line = Trim(text_.substr(pos_, end - pos_));
-        pos_ = end + 1;
-        ++number_;
+        line = TrimEnd(TrimStart(line, " \t"), " \t\r");
         return true;
     }
 
     void readSlot(const std::vector<std::string_view>& words)
     {
-        std::optional<unsigned> addr;
+        std::optional<std::uint8_t> addr;
         if (words.size() >= 2 && words[1].size() == 3 && words[1].front() == '$')
-            addr = ParseHex2(words[1].substr(1));
+            addr = ParseHexByte(words[1].substr(1));
         if (!addr)
-            throw FormatError(number_, "a slot line starts with 'slot $XX', the slot's offset in hexadecimal");
-        if (!IsSlotAddr(static_cast<int>(*addr)))
-            throw FormatError(number_, Concat("$", Hex2(*addr), " is not the start of a slot"));
-        const auto slot = static_cast<std::size_t>(SlotOfAddr(static_cast<int>(*addr)));
+            throw FormatError(lines_.number(), "a slot line starts with 'slot $XX', the slot's offset in hexadecimal");
+        const std::string label = AddressLabel(*addr, false);
+        if (!IsSlotAddr(*addr))
+            throw FormatError(lines_.number(), Concat(label, " is not the start of a slot"));
+        const auto slot = static_cast<std::size_t>(SlotOfAddr(*addr));
         if (slotSeen_[slot])
-            throw FormatError(number_, Concat("slot $", Hex2(*addr), " given twice"));
+            throw FormatError(lines_.number(), Concat("slot ", label, " given twice"));
         slotSeen_[slot] = true;
 
         std::array<std::uint8_t, SlotSize> bytes{};
         for (int row = 1; row <= Rows; ++row) {
             std::string_view line;
             if (!nextLine(line))
-                throw FormatError(number_ + 1,
-                                  Concat("slot $", Hex2(*addr), " ends after ", std::to_string(row - 1), " of 8 rows"));
+                throw FormatError(lines_.number() + 1,
+                                  Concat("slot ", label, " ends after ", std::to_string(row - 1), " of 8 rows"));
             if (line.size() != Columns)
-                throw FormatError(number_,
-                                  Concat("row ", std::to_string(row), " of slot $", Hex2(*addr), " must have 9 dots"));
+                throw FormatError(lines_.number(),
+                                  Concat("row ", std::to_string(row), " of slot ", label, " must have 9 dots"));
             for (int column = 1; column <= Columns; ++column) {
                 const char symbol = line[static_cast<std::size_t>(column - 1)];
                 const std::optional<bool> bit = SymbolBit(symbol, row, column);
                 if (!bit)
-                    throw FormatError(number_,
+                    throw FormatError(lines_.number(),
                                       Concat("'", symbol, "' cannot stand in row ", std::to_string(row), ", column ",
                                              std::to_string(column), " of a glyph"));
                 if (*bit)
@@ -183,24 +143,23 @@ private:
     void readTail(const std::vector<std::string_view>& words)
     {
         if (tailSeen_)
-            throw FormatError(number_, "tail given twice");
+            throw FormatError(lines_.number(), "tail given twice");
         tailSeen_ = true;
         std::size_t first = 1;
         if (words.size() > 1 && words[1].front() == '$')
             ++first; // "$FC:", the offset, for the reader
         if (words.size() - first != TailSize)
-            throw FormatError(number_, "the tail line holds the 4 bytes at $FC to $FF");
+            throw FormatError(lines_.number(), "the tail line holds the 4 bytes at $FC to $FF");
         for (std::size_t i = 0; i < TailSize; ++i) {
-            const std::optional<unsigned> byte = ParseHex2(words[first + i]);
+            const std::optional<std::uint8_t> byte = ParseHexByte(words[first + i]);
             if (!byte)
-                throw FormatError(number_, Concat("'", words[first + i], "' is not a byte in two hexadecimal digits"));
-            image_[TailStart + i] = static_cast<std::uint8_t>(*byte);
+                throw FormatError(lines_.number(),
+                                  Concat("'", words[first + i], "' is not a byte in two hexadecimal digits"));
+            image_[TailStart + i] = *byte;
         }
     }
 
-    std::string_view text_;
-    std::size_t pos_ = 0;
-    int number_ = 0;
+    TextLines lines_;
     TBuf image_{};
     std::array<bool, SlotCount> slotSeen_{};
     bool tailSeen_ = false;
@@ -214,9 +173,9 @@ std::string WriteGlyphText(const TBuf& image)
                        "# Rows 1-7: '#' dot on, '.' off. Row 8: '-' disabled dot, '!' its bit set\n"
                        "# all the same; in column 9 'M' end-of-character mark, '_' mark missing.\n";
     for (int slot = 0; slot < SlotCount; ++slot) {
-        const int addr = slot * SlotSize;
-        text += Concat("\nslot $", Hex2(static_cast<unsigned>(addr)), "  ", CodeLabel(slot), "  it ", CharItalian(slot),
-                       "  us ", CharUs(slot), "\n");
+        const int addr = SlotAddr(slot);
+        text += Concat("\nslot ", AddressLabel(addr, false), "  ", CodeLabel(slot), "  it ", CharItalian(slot), "  us ",
+                       CharUs(slot), "\n");
         for (int row = 1; row <= Rows; ++row) {
             text += "    ";
             for (int column = 1; column <= Columns; ++column)
@@ -224,10 +183,7 @@ std::string WriteGlyphText(const TBuf& image)
             text += '\n';
         }
     }
-    text += "\ntail $FC:";
-    for (std::size_t i = TailStart; i < ImageSize; ++i)
-        text += Concat(" ", Hex2(image[i]));
-    text += '\n';
+    text += Concat("\ntail ", AddressLabel(static_cast<int>(TailStart), false), ": ", TailBytes(image), "\n");
     return text;
 }
 

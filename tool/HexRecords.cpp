@@ -1,72 +1,43 @@
 #include "tool/HexRecords.h"
 
+#include "tool/Text.h"
 #include "tool/ToolErrors.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace rm4 {
 
 namespace {
 
-std::string Hex(unsigned value, int digits)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*X", digits, value);
-    return text;
-}
-
-std::optional<int> HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return std::nullopt;
-}
-
-// The lines of a record file with their numbers; line ends may be LF or
-// CR LF, and blank lines are skipped.
-class Lines {
+// The lines of a record file with their numbers, without the blanks
+// around them; line ends may be LF or CR LF, and blank lines are skipped.
+class RecordLines {
 public:
-    explicit Lines(std::string_view text)
-        : text_(text)
+    explicit RecordLines(std::string_view text)
+        : lines_(text)
     {
     }
 
     bool next(std::string_view& line)
     {
-        while (pos_ < text_.size()) {
-            std::size_t end = text_.find('\n', pos_);
-            if (end == std::string_view::npos)
-                end = text_.size();
-            line = text_.substr(pos_, end - pos_);
-            pos_ = end + 1;
-            ++number_;
-            while (!line.empty() && IsSpace(line.back()))
-                line.remove_suffix(1);
-            while (!line.empty() && IsSpace(line.front()))
-                line.remove_prefix(1);
+        while (lines_.next(line)) {
+            line = TrimStart(TrimEnd(line, Blanks), Blanks);
             if (!line.empty())
                 return true;
         }
         return false;
     }
 
-    int number() const { return number_; }
+    int number() const { return lines_.number(); }
     // The line after the last: where a missing end record was due.
-    int end() const { return number_ + 1; }
+    int end() const { return lines_.number() + 1; }
 
 private:
-    static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-    std::string_view text_;
-    std::size_t pos_ = 0;
-    int number_ = 0;
+    static constexpr std::string_view Blanks = " \t\r";
+    TextLines lines_;
 };
 
 // The bytes of a record from its hexadecimal digits.
@@ -81,7 +52,7 @@ std::vector<std::uint8_t> RecordBytes(std::string_view digits, int line)
         throw FormatError(line, "record cut short (odd number of digits)");
     std::vector<std::uint8_t> bytes(digits.size() / 2);
     for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<std::uint8_t>(*HexDigit(digits[2 * i]) * 16 + *HexDigit(digits[2 * i + 1]));
+        bytes[i] = *ParseHexByte(digits.substr(2 * i, 2));
     return bytes;
 }
 
@@ -98,7 +69,7 @@ void CheckLength(std::size_t have, std::size_t want, int line)
 void CheckSum(std::uint8_t have, std::uint8_t want, int line)
 {
     if (have != want) {
-        throw FormatError(line, Concat("checksum is $", Hex(have, 2), ", should be $", Hex(want, 2)));
+        throw FormatError(line, Concat("checksum is $", HexText(have, 2), ", should be $", HexText(want, 2)));
     }
 }
 
@@ -115,23 +86,23 @@ public:
     {
         if (address >= bytes_.size()) {
             throw FormatError(line,
-                              Concat("data at $", Hex(static_cast<unsigned>(address), 4), " lies beyond the ",
+                              Concat("data at $", HexText(static_cast<unsigned>(address), 4), " lies beyond the ",
                                      std::to_string(bytes_.size()), " bytes of the ",
-                                     bytes_.size() == 256 ? "image" : "chip"));
+                                     bytes_.size() == ImageSize ? "image" : "chip"));
         }
         if (given_[address]) {
-            throw FormatError(line, Concat("data at $", Hex(static_cast<unsigned>(address), 4), " given twice"));
+            throw FormatError(line, Concat("data at $", HexText(static_cast<unsigned>(address), 4), " given twice"));
         }
         given_[address] = true;
         bytes_[address] = value;
     }
 
-    ChipData finish() &&
+    ChipContents finish() &&
     {
-        ChipData data;
+        ChipContents data;
         for (std::size_t at = 0; at < given_.size(); ++at) {
             data.unset += given_[at] ? 0 : 1;
-            data.unsetInImage += (!given_[at] && at < 256) ? 1 : 0;
+            data.unsetInImage += (!given_[at] && at < ImageSize) ? 1 : 0;
         }
         data.bytes = std::move(bytes_);
         return data;
@@ -142,7 +113,7 @@ private:
     std::vector<bool> given_;
 };
 
-void CheckNothingAfterEnd(Lines& lines)
+void CheckNothingAfterEnd(RecordLines& lines)
 {
     std::string_view line;
     if (lines.next(line))
@@ -151,10 +122,10 @@ void CheckNothingAfterEnd(Lines& lines)
 
 } // namespace
 
-ChipData ReadIntelHex(std::string_view text, std::size_t size, std::uint8_t fill)
+ChipContents ReadIntelHex(std::string_view text, std::size_t size, std::uint8_t fill)
 {
     Chip chip(size, fill);
-    Lines lines(text);
+    RecordLines lines(text);
     std::uint64_t base = 0; // from extended segment or linear address records
     std::string_view line;
     while (lines.next(line)) {
@@ -177,7 +148,8 @@ ChipData ReadIntelHex(std::string_view text, std::size_t size, std::uint8_t fill
         const auto wantCount = [&](std::size_t n) {
             if (count != n)
                 throw FormatError(
-                    number, Concat("record of type $", Hex(record[3], 2), " must hold ", std::to_string(n), " bytes"));
+                    number,
+                    Concat("record of type $", HexText(record[3], 2), " must hold ", std::to_string(n), " bytes"));
         };
         switch (record[3]) {
         case 0x00:
@@ -197,16 +169,16 @@ ChipData ReadIntelHex(std::string_view text, std::size_t size, std::uint8_t fill
         case 0x05:
             wantCount(4); // start address: means nothing for a ROM
             break;
-        default: throw FormatError(number, Concat("unknown record type $", Hex(record[3], 2)));
+        default: throw FormatError(number, Concat("unknown record type $", HexText(record[3], 2)));
         }
     }
     throw FormatError(lines.end(), "no end record: the file is cut short");
 }
 
-ChipData ReadSRecord(std::string_view text, std::size_t size, std::uint8_t fill)
+ChipContents ReadSRecord(std::string_view text, std::size_t size, std::uint8_t fill)
 {
     Chip chip(size, fill);
-    Lines lines(text);
+    RecordLines lines(text);
     unsigned long dataRecords = 0;
     bool counted = false;
     std::string_view line;
@@ -282,11 +254,11 @@ std::string Record(std::string_view start, const std::vector<std::uint8_t>& fiel
     std::string line(start);
     unsigned sum = 0;
     for (std::uint8_t byte : fields) {
-        line += Hex(byte, 2);
+        line += HexText(byte, 2);
         sum += byte;
     }
     const unsigned check = onesComplement ? (~sum & 0xFF) : ((0x100 - (sum & 0xFF)) & 0xFF);
-    line += Hex(check, 2);
+    line += HexText(check, 2);
     line += '\n';
     return line;
 }

@@ -3,6 +3,7 @@
 #include "image/ImageFile.h"
 #include "tool/GlyphText.h"
 #include "tool/HexRecords.h"
+#include "tool/Text.h"
 #include "tool/ToolErrors.h"
 
 #include <algorithm>
@@ -101,11 +102,8 @@ ChipContents ReadChipFile(const std::string& path, FileFormat format, std::size_
     case FileFormat::IntelHex:
     case FileFormat::SRecord: {
         const std::vector<std::uint8_t> text = ReadFileBytes(path, MaxTextFileSize);
-        ChipData data = format == FileFormat::IntelHex ? ReadIntelHex(AsText(text), size, fill)
-                                                       : ReadSRecord(AsText(text), size, fill);
-        chip.bytes = std::move(data.bytes);
-        chip.unset = data.unset;
-        chip.unsetInImage = data.unsetInImage;
+        chip = format == FileFormat::IntelHex ? ReadIntelHex(AsText(text), size, fill)
+                                              : ReadSRecord(AsText(text), size, fill);
         break;
     }
     case FileFormat::Text: {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "image/FontImage.h"
+#include "tool/Chip.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,11 +31,6 @@ FileFormat GuessFormat(std::string_view path);
 // the fill byte and a file larger than the chip is refused. Record files
 // may leave addresses out, which keep the fill byte too; glyph text always
 // gives the 256 bytes of the image. Throws ImageIoError or FormatError.
-struct ChipContents {
-    std::vector<std::uint8_t> bytes;
-    std::size_t unset = 0; // bytes the file did not give
-    std::size_t unsetInImage = 0; // of those, how many in the first 256
-};
 ChipContents ReadChipFile(const std::string& path, FileFormat format, std::size_t size, std::uint8_t fill);
 
 // The 256-byte image from a file in any format. A record file that leaves

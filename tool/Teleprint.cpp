@@ -1,7 +1,8 @@
 #include "tool/Teleprint.h"
 
 #include "image/CodeLabels.h"
-#include "tool/GlyphArt.h"
+#include "tool/SlotLabels.h"
+#include "tool/Text.h"
 #include "tool/ToolErrors.h"
 
 #include <algorithm>
@@ -68,11 +69,8 @@ std::optional<std::string_view> NextCharacter(std::string_view text, std::size_t
 // How a character is named in a message: control characters by number.
 std::string Shown(std::string_view character)
 {
-    if (character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x20) {
-        char text[16];
-        std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(character[0]));
-        return text;
-    }
+    if (character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x20)
+        return Concat("U+", HexText(static_cast<unsigned char>(character[0]), 4));
     return Concat("'", character, "'");
 }
 
@@ -151,16 +149,13 @@ std::string PrintedArt(const Transmission& sent, const TBuf& letters, const TBuf
                 for (std::size_t i = start; i < end; ++i) {
                     const PrintedGlyph glyph = line[i];
                     const TBuf& image = glyph.shift == Shift::Letters ? letters : figures;
-                    const TDots dots = DecodeGlyph(image, glyph.slot * SlotSize);
+                    const TDots dots = DecodeGlyph(image, SlotAddr(glyph.slot));
                     if (i > start)
                         art += "  ";
                     for (int column = 1; column <= Columns; ++column)
                         art += dots(row, column) ? ink : std::string_view(" ");
                 }
-                while (!art.empty() && art.back() == ' ')
-                    art.pop_back();
-                text += art;
-                text += '\n';
+                text += Concat(TrimEnd(art, " "), "\n");
             }
             start = end;
         } while (start < line.size());

@@ -1,41 +1,22 @@
 #include "tool/ToolErrors.h"
 
+#include "tool/Text.h"
+
 namespace rm4 {
 
-namespace {
-
-std::string LineMessage(int line, const std::string& message)
-{
-    std::string text = "line ";
-    text += std::to_string(line);
-    text += ": ";
-    text += message;
-    return text;
-}
-
-std::string FileMessage(const std::string& file, const std::string& message)
-{
-    std::string text = file;
-    text += ": ";
-    text += message;
-    return text;
-}
-
-} // namespace
-
 FormatError::FormatError(int line, const std::string& message)
-    : std::runtime_error(LineMessage(line, message))
+    : ToolError(Concat("line ", std::to_string(line), ": ", message))
     , line_(line)
 {
 }
 
 FormatError::FormatError(const std::string& message)
-    : std::runtime_error(message)
+    : ToolError(message)
 {
 }
 
 FileError::FileError(const std::string& file, const std::string& message)
-    : std::runtime_error(FileMessage(file, message))
+    : ToolError(Concat(file, ": ", message))
 {
 }
 

@@ -1,24 +1,23 @@
 // Failures the command-line tool reports besides the core's ImageIoError.
 #pragma once
 
+#include "image/ImageFile.h"
+
 #include <stdexcept>
 #include <string>
 
 namespace rm4 {
 
-// Joins texts, characters and strings. (Built with += since GCC 12 warns
-// wrongly about "literal" + std::string.)
-template <class... Parts>
-std::string Concat(const Parts&... parts)
-{
-    std::string text;
-    ((text += parts), ...);
-    return text;
-}
+// Every failure the tool reports as "rm4font: " and its what().
+class ToolError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
-// A fault in the contents of an input file. what() starts with the number
-// of the line at fault ("line 3: ...") when there is one.
-class FormatError : public std::runtime_error {
+// A fault in the contents of an input file, or in a text to send. what()
+// starts with the number of the line at fault ("line 3: ...") when there
+// is one.
+class FormatError : public ToolError {
 public:
     FormatError(int line, const std::string& message);
     explicit FormatError(const std::string& message);
@@ -30,9 +29,23 @@ private:
 
 // A failure tied to a file: what() is "FILE: message", the message being
 // the core's fixed text or a FormatError's.
-class FileError : public std::runtime_error {
+class FileError : public ToolError {
 public:
     FileError(const std::string& file, const std::string& message);
 };
+
+// Runs an action on a file and turns its ImageIoError or FormatError into a
+// FileError that names the file.
+template <class Action>
+auto WithFileName(const std::string& path, Action action)
+{
+    try {
+        return action();
+    } catch (const ImageIoError& error) {
+        throw FileError(path, error.what());
+    } catch (const FormatError& error) {
+        throw FileError(path, error.what());
+    }
+}
 
 } // namespace rm4

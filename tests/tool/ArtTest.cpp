@@ -3,6 +3,8 @@
 #include "tool/Diff.h"
 #include "tool/GlyphArt.h"
 #include "tool/GlyphText.h"
+#include "tool/SlotLabels.h"
+#include "tool/Text.h"
 #include "tool/ToolErrors.h"
 
 #include "Fixtures.h"

@@ -87,19 +87,19 @@ TEST(Check, DescribesAProblemWithTheSlotsLabels)
 
 class CheckCommand : public testing::Test {
 protected:
-    test::TempDir dir;
-    std::ostringstream out;
-    std::ostringstream err;
+    test::TempDir dir_;
+    std::ostringstream out_;
+    std::ostringstream err_;
 };
 
 TEST_F(CheckCommand, ExitCodeSaysWhatWasFound)
 {
     TBuf bad = test::CleanImage();
     bad[std::size_t{17} * 9] = bad[17 * 9 + 1] = 0x02; // slot 17, row 7
-    const std::string clean = dir.writeBytes("clean.bin", test::CleanImage());
-    const std::string flawed = dir.writeBytes("flawed.bin", bad);
-    const std::string missing = dir.file("missing.bin");
-    const std::string shortFile = dir.write("short.bin", std::string(255, '\0'));
+    const std::string clean = dir_.writeBytes("clean.bin", test::CleanImage());
+    const std::string flawed = dir_.writeBytes("flawed.bin", bad);
+    const std::string missing = dir_.file("missing.bin");
+    const std::string shortFile = dir_.write("short.bin", std::string(255, '\0'));
 
     struct Run {
         std::vector<std::string> files;
@@ -107,22 +107,22 @@ TEST_F(CheckCommand, ExitCodeSaysWhatWasFound)
     };
     for (const Run& run : {Run{{clean}, ExitOk}, Run{{clean, flawed}, ExitProblems}, Run{{missing}, ExitError},
                            Run{{flawed, shortFile, clean}, ExitError}}) {
-        out.str({});
-        err.str({});
-        EXPECT_EQ(RunCheck({run.files}, out, err), run.exit) << run.files.size();
+        out_.str({});
+        err_.str({});
+        EXPECT_EQ(RunCheck({run.files}, out_, err_), run.exit) << run.files.size();
     }
     // The last run went on past the short file and reported it on its own line.
-    EXPECT_EQ(err.str(), "rm4font: " + shortFile + ": Read past end of file\n");
+    EXPECT_EQ(err_.str(), "rm4font: " + shortFile + ": Read past end of file\n");
     EXPECT_NE(
-        out.str().find(flawed + ": slot 17 ($99, 10.001, it Z +, us Z \"): adjacent dots in row 7, columns 1 and 2\n"),
+        out_.str().find(flawed + ": slot 17 ($99, 10.001, it Z +, us Z \"): adjacent dots in row 7, columns 1 and 2\n"),
         std::string::npos);
-    EXPECT_NE(out.str().find(clean + ": ok\n"), std::string::npos);
+    EXPECT_NE(out_.str().find(clean + ": ok\n"), std::string::npos);
 
-    out.str({});
+    out_.str({});
     CheckOptions quiet{{clean, flawed}};
     quiet.quiet = true;
-    RunCheck(quiet, out, err);
-    EXPECT_EQ(out.str().find(clean), std::string::npos);
+    RunCheck(quiet, out_, err_);
+    EXPECT_EQ(out_.str().find(clean), std::string::npos);
 }
 
 TEST_F(CheckCommand, JsonParsesAndCarriesEachProblem)
@@ -130,14 +130,14 @@ TEST_F(CheckCommand, JsonParsesAndCarriesEachProblem)
     TBuf bad = test::CleanImage();
     bad[std::size_t{17} * 9] = bad[17 * 9 + 1] = 0x02; // slot 17: its US name holds a quotation mark
     bad[22 * 9 + 8] = 0x00; // slot 22: its Italian name holds the degree sign
-    CheckOptions options{
-        {dir.writeBytes("bad \"one\".bin", bad), dir.file("gone.bin"), dir.writeBytes("ok.bin", test::CleanImage())}};
+    CheckOptions options{{dir_.writeBytes("bad \"one\".bin", bad), dir_.file("gone.bin"),
+                          dir_.writeBytes("ok.bin", test::CleanImage())}};
     options.json = true;
-    EXPECT_EQ(RunCheck(options, out, err), ExitError);
+    EXPECT_EQ(RunCheck(options, out_, err_), ExitError);
 
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(out.str()), &parseError);
-    ASSERT_EQ(parseError.error, QJsonParseError::NoError) << out.str();
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(out_.str()), &parseError);
+    ASSERT_EQ(parseError.error, QJsonParseError::NoError) << out_.str();
     const QJsonArray files = document.object()["files"].toArray();
     ASSERT_EQ(files.size(), 3);
 

@@ -27,30 +27,30 @@ protected:
     {
         TBuf flawed = test::CleanImage();
         flawed[45] = flawed[46] = 0x40;
-        dir.writeBytes("clean.bin", test::CleanImage());
-        dir.writeBytes("flawed.bin", flawed);
-        dir.write("short.bin", "too short");
-        dir.write("bad.hex", ":0100000055AB\n:00000001FF\n");
-        std::filesystem::create_directory(dir.file("folder"));
+        dir_.writeBytes("clean.bin", test::CleanImage());
+        dir_.writeBytes("flawed.bin", flawed);
+        dir_.write("short.bin", "too short");
+        dir_.write("bad.hex", ":0100000055AB\n:00000001FF\n");
+        std::filesystem::create_directory(dir_.file("folder"));
     }
 
     // Runs in the test folder with no display and no Qt platform chosen.
     // The arguments are separated by spaces; none holds one.
     Outcome run(const std::string& arguments)
     {
-        std::vector<std::string> argv{RM4FONT_PATH};
+        std::vector<std::string> argv{RM4_RM4FONT};
         std::istringstream words(arguments);
         for (std::string word; words >> word;)
             argv.push_back(word);
         const int exit = test::RunProgram(std::move(argv),
-                                          {.directory = dir.file(""),
-                                           .out = dir.file("stdout.txt"),
-                                           .err = dir.file("stderr.txt"),
+                                          {.directory = dir_.file(""),
+                                           .out = dir_.file("stdout.txt"),
+                                           .err = dir_.file("stderr.txt"),
                                            .unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}});
-        return {exit, dir.read("stdout.txt"), dir.read("stderr.txt")};
+        return {exit, dir_.read("stdout.txt"), dir_.read("stderr.txt")};
     }
 
-    test::TempDir dir;
+    test::TempDir dir_;
 };
 
 struct Call {
@@ -130,11 +130,11 @@ TEST_F(Rm4Font, WritesFilesThatReadBack)
     ASSERT_EQ(run("convert flawed.bin flawed.txt").exit, 0);
     ASSERT_EQ(run("convert flawed.txt --from text back.s19 --s5").exit, 0);
     ASSERT_EQ(run("convert back.s19 back.bin").exit, 0);
-    EXPECT_EQ(dir.read("back.bin"), dir.read("flawed.bin"));
-    EXPECT_NE(dir.read("back.s19").find("\nS5030010EC\n"), std::string::npos);
+    EXPECT_EQ(dir_.read("back.bin"), dir_.read("flawed.bin"));
+    EXPECT_NE(dir_.read("back.s19").find("\nS5030010EC\n"), std::string::npos);
 
     ASSERT_EQ(run("preview clean.bin --text A1 -o page.png").exit, 0);
-    EXPECT_FALSE(QImage(QString::fromStdString(dir.file("page.png")), "PNG").isNull());
+    EXPECT_FALSE(QImage(QString::fromStdString(dir_.file("page.png")), "PNG").isNull());
 }
 
 } // namespace

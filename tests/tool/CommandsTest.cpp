@@ -55,50 +55,50 @@ class Convert : public testing::Test {
 protected:
     int run(const ConvertOptions& options)
     {
-        out.str({});
-        err.str({});
-        return RunConvert(options, out, err);
+        out_.str({});
+        err_.str({});
+        return RunConvert(options, out_, err_);
     }
-    test::TempDir dir;
-    std::ostringstream out;
-    std::ostringstream err;
-    TBuf image = test::RandomImage(11);
+    test::TempDir dir_;
+    std::ostringstream out_;
+    std::ostringstream err_;
+    TBuf image_ = test::RandomImage(11);
 };
 
 TEST_F(Convert, EveryFormatToEveryOtherKeepsEveryByte)
 {
-    const std::string source = dir.writeBytes("source.bin", image);
+    const std::string source = dir_.writeBytes("source.bin", image_);
     const char* names[] = {"a.bin", "a.hex", "a.s19", "a.txt"};
     for (const char* from : names) {
-        ASSERT_EQ(run({source, dir.file(from)}), ExitOk);
+        ASSERT_EQ(run({source, dir_.file(from)}), ExitOk);
         for (const char* to : names) {
-            const std::string target = dir.file(std::string("back-") + from + "-" + to);
-            ASSERT_EQ(run({dir.file(from), target, std::nullopt, GuessFormat(to)}), ExitOk) << from << " " << to;
+            const std::string target = dir_.file(std::string("back-") + from + "-" + to);
+            ASSERT_EQ(run({dir_.file(from), target, std::nullopt, GuessFormat(to)}), ExitOk) << from << " " << to;
             EXPECT_EQ(LoadChipNamed(target, GuessFormat(to), 256, 0).bytes,
-                      std::vector<std::uint8_t>(image.begin(), image.end()))
+                      std::vector<std::uint8_t>(image_.begin(), image_.end()))
                 << from << " -> " << to;
         }
     }
-    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(err_.str(), "");
 }
 
 TEST_F(Convert, PadsToTheChipSizeWithTheFillByte)
 {
-    ConvertOptions options{dir.writeBytes("font.bin", image), dir.file("chip.bin")};
+    ConvertOptions options{dir_.writeBytes("font.bin", image_), dir_.file("chip.bin")};
     options.pad = 2048;
     ASSERT_EQ(run(options), ExitOk);
-    const std::vector<std::uint8_t> chip = dir.readBytes("chip.bin");
+    const std::vector<std::uint8_t> chip = dir_.readBytes("chip.bin");
     ASSERT_EQ(chip.size(), 2048u);
-    EXPECT_TRUE(std::equal(image.begin(), image.end(), chip.begin()));
+    EXPECT_TRUE(std::equal(image_.begin(), image_.end(), chip.begin()));
     EXPECT_TRUE(std::all_of(chip.begin() + 256, chip.end(), [](std::uint8_t b) { return b == 0xFF; }));
-    EXPECT_EQ(out.str(), options.in + " (bin) -> " + options.out + " (bin), 2048 bytes padded with $FF\n");
+    EXPECT_EQ(out_.str(), options.in + " (bin) -> " + options.out + " (bin), 2048 bytes padded with $FF\n");
 
     // The padded chip as Intel HEX with another fill; the chip file back again.
-    options = {options.out, dir.file("chip.hex")};
+    options = {options.out, dir_.file("chip.hex")};
     options.pad = 4096;
     options.fill = 0x00;
     ASSERT_EQ(run(options), ExitOk);
-    const ChipData hex = ReadIntelHex(dir.read("chip.hex"), 4096, 0x55);
+    const ChipContents hex = ReadIntelHex(dir_.read("chip.hex"), 4096, 0x55);
     EXPECT_EQ(hex.unset, 0u);
     EXPECT_EQ(hex.bytes[2047], 0xFF);
     EXPECT_EQ(hex.bytes[2048], 0x00);
@@ -107,52 +107,52 @@ TEST_F(Convert, PadsToTheChipSizeWithTheFillByte)
 TEST_F(Convert, RefusesRecordsBeyondTheImageUnlessPadded)
 {
     const std::vector<std::uint8_t> chip(2048, 0x42);
-    const std::string hex = dir.write("chip.hex", WriteIntelHex(chip));
+    const std::string hex = dir_.write("chip.hex", WriteIntelHex(chip));
     try {
-        run({hex, dir.file("font.bin")});
+        run({hex, dir_.file("font.bin")});
         FAIL() << "took data beyond the image";
     } catch (const FileError& error) {
         // Record 17 is the first past byte 255.
         EXPECT_STREQ(error.what(), (hex + ": line 17: data at $0100 lies beyond the 256 bytes of the image").c_str());
     }
-    EXPECT_FALSE(std::filesystem::exists(dir.file("font.bin")));
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("font.bin")));
 
-    ConvertOptions padded{hex, dir.file("chip.bin")};
+    ConvertOptions padded{hex, dir_.file("chip.bin")};
     padded.pad = 2048;
     EXPECT_EQ(run(padded), ExitOk);
-    EXPECT_EQ(dir.readBytes("chip.bin"), chip);
+    EXPECT_EQ(dir_.readBytes("chip.bin"), chip);
 }
 
 TEST_F(Convert, NotesBytesARecordFileLeavesOut)
 {
-    ConvertOptions options{dir.write("part.hex", ":040010001122334442\n:00000001FF\n"), dir.file("font.bin")};
+    ConvertOptions options{dir_.write("part.hex", ":040010001122334442\n:00000001FF\n"), dir_.file("font.bin")};
     options.fill = 0x00;
     ASSERT_EQ(run(options), ExitOk);
-    EXPECT_EQ(err.str(),
+    EXPECT_EQ(err_.str(),
               "rm4font: note: " + options.in + " gives 4 of the 256 bytes of the image; the others are $00\n");
-    EXPECT_EQ(dir.readBytes("font.bin")[0x10], 0x11);
+    EXPECT_EQ(dir_.readBytes("font.bin")[0x10], 0x11);
 }
 
 TEST_F(Convert, AFailedConversionLeavesTheOldFileAlone)
 {
-    const std::string old = dir.write("font.bin", "old contents");
-    const std::string broken = dir.write("broken.hex", ":0100000055AB\n:00000001FF\n");
+    const std::string old = dir_.write("font.bin", "old contents");
+    const std::string broken = dir_.write("broken.hex", ":0100000055AB\n:00000001FF\n");
     EXPECT_THROW(run({broken, old}), FileError);
-    EXPECT_EQ(dir.read("font.bin"), "old contents");
+    EXPECT_EQ(dir_.read("font.bin"), "old contents");
 
     // Glyph text holds the image alone: no padding.
-    ConvertOptions toText{dir.writeBytes("ok.bin", image), old};
+    ConvertOptions toText{dir_.writeBytes("ok.bin", image_), old};
     toText.to = FileFormat::Text;
     toText.pad = 2048;
     EXPECT_THROW(run(toText), FormatError);
-    EXPECT_EQ(dir.read("font.bin"), "old contents");
+    EXPECT_EQ(dir_.read("font.bin"), "old contents");
 
     // An unwritable target is named with the core's message.
-    const std::string locked = dir.writeBytes("locked.bin", image);
+    const std::string locked = dir_.writeBytes("locked.bin", image_);
     ::chmod(locked.c_str(), 0444);
     if (::geteuid() != 0) {
         try {
-            run({dir.file("ok.bin"), locked});
+            run({dir_.file("ok.bin"), locked});
             FAIL() << "wrote a read-only file";
         } catch (const FileError& error) {
             EXPECT_EQ(error.what(), locked + ": Access denied");
@@ -163,13 +163,13 @@ TEST_F(Convert, AFailedConversionLeavesTheOldFileAlone)
 TEST_F(Convert, RawBinaryIsReadAsTheEditorReadsIt)
 {
     // Longer than the image: the first 256 bytes, as the editor loads it.
-    std::vector<std::uint8_t> dump(image.begin(), image.end());
+    std::vector<std::uint8_t> dump(image_.begin(), image_.end());
     dump.resize(1024, 0x99);
-    ASSERT_EQ(run({dir.writeBytes("dump.bin", dump), dir.file("font.bin")}), ExitOk);
-    EXPECT_EQ(dir.readBytes("font.bin"), std::vector<std::uint8_t>(image.begin(), image.end()));
+    ASSERT_EQ(run({dir_.writeBytes("dump.bin", dump), dir_.file("font.bin")}), ExitOk);
+    EXPECT_EQ(dir_.readBytes("font.bin"), std::vector<std::uint8_t>(image_.begin(), image_.end()));
 
     // Larger than the chip it is padded for: refused, nothing dropped.
-    ConvertOptions options{dir.file("dump.bin"), dir.file("chip.bin")};
+    ConvertOptions options{dir_.file("dump.bin"), dir_.file("chip.bin")};
     options.pad = 512;
     try {
         run(options);
@@ -179,10 +179,10 @@ TEST_F(Convert, RawBinaryIsReadAsTheEditorReadsIt)
     }
     // Shorter than the image: the core's message.
     try {
-        run({dir.write("short.bin", "abc"), dir.file("x.bin")});
+        run({dir_.write("short.bin", "abc"), dir_.file("x.bin")});
         FAIL();
     } catch (const FileError& error) {
-        EXPECT_EQ(error.what(), dir.file("short.bin") + ": Read past end of file");
+        EXPECT_EQ(error.what(), dir_.file("short.bin") + ": Read past end of file");
     }
 }
 

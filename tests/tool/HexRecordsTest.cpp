@@ -14,7 +14,7 @@ using test::RandomBytes;
 
 enum class Kind { Intel, Motorola };
 
-ChipData Read(Kind kind, const std::string& text, std::size_t size = 256, std::uint8_t fill = 0xFF)
+ChipContents Read(Kind kind, const std::string& text, std::size_t size = 256, std::uint8_t fill = 0xFF)
 {
     return kind == Kind::Intel ? ReadIntelHex(text, size, fill) : ReadSRecord(text, size, fill);
 }
@@ -57,7 +57,7 @@ TEST_P(HexRoundTrip, ReadsBackWhatItWrote)
     for (unsigned seed = 1; seed <= 3; ++seed) {
         const std::vector<std::uint8_t> bytes = RandomBytes(size, seed);
         const std::string text = kind == Kind::Intel ? WriteIntelHex(bytes) : WriteSRecord(bytes, seed % 2 == 0);
-        const ChipData data = Read(kind, text, size, 0x00);
+        const ChipContents data = Read(kind, text, size, 0x00);
         EXPECT_EQ(data.bytes, bytes);
         EXPECT_EQ(data.unset, 0u);
     }
@@ -83,7 +83,7 @@ TEST(HexRecords, RefusesToWriteBeyondSixteenBitAddresses)
 TEST(HexRecords, FillsWhatNoRecordGivesAndCountsIt)
 {
     // Four bytes at $10, then the end; CR LF line ends and blank lines.
-    const ChipData intel = ReadIntelHex(":040010001122334442\r\n\r\n:00000001FF\r\n", 256, 0xA5);
+    const ChipContents intel = ReadIntelHex(":040010001122334442\r\n\r\n:00000001FF\r\n", 256, 0xA5);
     EXPECT_EQ(intel.unset, 252u);
     EXPECT_EQ(intel.unsetInImage, 252u);
     EXPECT_EQ(intel.bytes[0x0F], 0xA5);
@@ -91,7 +91,7 @@ TEST(HexRecords, FillsWhatNoRecordGivesAndCountsIt)
     EXPECT_EQ(intel.bytes[0x13], 0x44);
     EXPECT_EQ(intel.bytes[0x14], 0xA5);
 
-    const ChipData motorola = ReadSRecord(WriteSRecord(RandomBytes(256, 4), false), 2048, 0xFF);
+    const ChipContents motorola = ReadSRecord(WriteSRecord(RandomBytes(256, 4), false), 2048, 0xFF);
     EXPECT_EQ(motorola.bytes.size(), 2048u);
     EXPECT_EQ(motorola.unset, 2048u - 256u);
     EXPECT_EQ(motorola.unsetInImage, 0u);
@@ -100,7 +100,7 @@ TEST(HexRecords, FillsWhatNoRecordGivesAndCountsIt)
 
 TEST(HexRecords, TakesACountRecordForTheEndOfAnSRecordFile)
 {
-    const ChipData data = ReadSRecord("S104000055A6\nS5030001FB\n", 256, 0x00);
+    const ChipContents data = ReadSRecord("S104000055A6\nS5030001FB\n", 256, 0x00);
     EXPECT_EQ(data.bytes[0], 0x55);
 }
 
@@ -108,7 +108,7 @@ TEST(HexRecords, FollowsExtendedAddressRecords)
 {
     // Linear base 0 first, as other tools write it; then segment $0010 = $100.
     const std::string text = ":020000040000FA\n:0100000055AA\n:020000020010EC\n:010000006699\n:00000001FF\n";
-    const ChipData data = ReadIntelHex(text, 512, 0x00);
+    const ChipContents data = ReadIntelHex(text, 512, 0x00);
     EXPECT_EQ(data.bytes[0x000], 0x55);
     EXPECT_EQ(data.bytes[0x100], 0x66);
 }

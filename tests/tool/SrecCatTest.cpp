@@ -31,7 +31,7 @@ struct Format {
     const char* name;
     const char* srecCatName;
     std::string (*write)(std::span<const std::uint8_t>);
-    ChipData (*read)(std::string_view, std::size_t, std::uint8_t);
+    ChipContents (*read)(std::string_view, std::size_t, std::uint8_t);
 };
 
 void PrintTo(const Format& format, std::ostream* os) { *os << format.name; }
@@ -49,7 +49,7 @@ protected:
         if (!HaveSrecCat())
             GTEST_SKIP() << "srec_cat (package srecord) is not installed";
     }
-    test::TempDir dir;
+    test::TempDir dir_;
 };
 
 TEST_P(SrecCatInterop, SrecCatReadsOurFilesBackToTheSameBytes)
@@ -57,9 +57,9 @@ TEST_P(SrecCatInterop, SrecCatReadsOurFilesBackToTheSameBytes)
     const Format& format = GetParam();
     for (const std::size_t size : {std::size_t{256}, std::size_t{2048}}) {
         const std::vector<std::uint8_t> bytes = RandomBytes(size, static_cast<unsigned>(size));
-        const std::string ours = dir.write("ours.rec", format.write(bytes));
-        ASSERT_EQ(SrecCat({ours, format.srecCatName, "-o", dir.file("back.bin"), "-binary"}), 0);
-        EXPECT_EQ(dir.readBytes("back.bin"), bytes) << size;
+        const std::string ours = dir_.write("ours.rec", format.write(bytes));
+        ASSERT_EQ(SrecCat({ours, format.srecCatName, "-o", dir_.file("back.bin"), "-binary"}), 0);
+        EXPECT_EQ(dir_.readBytes("back.bin"), bytes) << size;
     }
 }
 
@@ -68,9 +68,9 @@ TEST_P(SrecCatInterop, WeReadSrecCatsFilesToTheSameBytes)
     const Format& format = GetParam();
     for (const std::size_t size : {std::size_t{256}, std::size_t{2048}}) {
         const std::vector<std::uint8_t> bytes = RandomBytes(size, static_cast<unsigned>(size) + 1);
-        const std::string bin = dir.writeBytes("image.bin", bytes);
-        ASSERT_EQ(SrecCat({bin, "-binary", "-o", dir.file("theirs.rec"), format.srecCatName}), 0);
-        const ChipData data = format.read(dir.read("theirs.rec"), size, 0x00);
+        const std::string bin = dir_.writeBytes("image.bin", bytes);
+        ASSERT_EQ(SrecCat({bin, "-binary", "-o", dir_.file("theirs.rec"), format.srecCatName}), 0);
+        const ChipContents data = format.read(dir_.read("theirs.rec"), size, 0x00);
         EXPECT_EQ(data.bytes, bytes) << size;
         EXPECT_EQ(data.unset, 0u);
     }
@@ -98,9 +98,9 @@ const Damage Damages[] = {
 TEST_P(SrecCatInterop, RejectsADamagedRecordWithItsLineNumber)
 {
     const Format& format = GetParam();
-    const std::string bin = dir.writeBytes("image.bin", RandomBytes(256, 9));
-    ASSERT_EQ(SrecCat({bin, "-binary", "-o", dir.file("theirs.rec"), format.srecCatName}), 0);
-    const std::string text = dir.read("theirs.rec");
+    const std::string bin = dir_.writeBytes("image.bin", RandomBytes(256, 9));
+    ASSERT_EQ(SrecCat({bin, "-binary", "-o", dir_.file("theirs.rec"), format.srecCatName}), 0);
+    const std::string text = dir_.read("theirs.rec");
     for (const Damage& damage : Damages) {
         // Lines 1 and 2 stay; line 3 is a data record in both formats.
         std::size_t start = 0;

@@ -1,0 +1,65 @@
+// Text helpers the tool's formats and messages share: joining, hexadecimal
+// numbers, line splitting and widths on a terminal.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rm4 {
+
+// Joins texts, characters and strings. (Built with += since GCC 12 warns
+// wrongly about "literal" + std::string.)
+template <class... Parts>
+std::string Concat(const Parts&... parts)
+{
+    std::string text;
+    ((text += parts), ...);
+    return text;
+}
+
+// The value in upper-case hexadecimal, at least `digits` digits: HexText(45, 2)
+// is "2D", HexText(255, 4) is "00FF".
+std::string HexText(unsigned long value, int digits);
+
+// The value of one hexadecimal digit, either case.
+std::optional<int> HexDigit(char c);
+
+// A byte written as exactly two hexadecimal digits, either case.
+std::optional<std::uint8_t> ParseHexByte(std::string_view text);
+
+// A number as the options take it: decimal, or hexadecimal after "$" or "0x".
+std::optional<unsigned long> ParseNumber(std::string_view text);
+
+// The text without any of `chars` at its start, or at its end.
+std::string_view TrimStart(std::string_view text, std::string_view chars);
+std::string_view TrimEnd(std::string_view text, std::string_view chars);
+
+// The lines of a text, one at a time and numbered from 1, without their
+// line feed; a last line without one counts too.
+class TextLines {
+public:
+    explicit TextLines(std::string_view text)
+        : text_(text)
+    {
+    }
+
+    bool next(std::string_view& line);
+    // The number of the line next() gave last.
+    int number() const { return number_; }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    int number_ = 0;
+};
+
+// Characters as a terminal counts them (UTF-8 code points).
+std::size_t DisplayWidth(std::string_view text);
+
+// The text padded with blanks to a display width.
+std::string PadRight(std::string_view text, std::size_t width);
+
+} // namespace rm4
