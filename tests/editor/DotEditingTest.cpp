@@ -3,13 +3,18 @@
 // the dots whose colour changed.
 #include "tests/editor/EditorTestSupport.h"
 
+#include "image/ImageFile.h"
+
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <map>
 #include <set>
 #include <utility>
 #include <vector>
 
+namespace rm4::test {
 namespace {
 
 // ---- Showing a slot ----
@@ -17,8 +22,8 @@ namespace {
 struct SlotCase {
     const char* name;
     friend void PrintTo(const SlotCase& c, std::ostream* out) { *out << c.name; }
-    rm4::TGlyphBytes bytes;
-    TGridPicture grid;
+    rm4::GlyphBytes bytes;
+    GridPicture grid;
     bool error;
 };
 
@@ -26,17 +31,26 @@ class ShowSlot : public EditorFixture, public testing::WithParamInterface<SlotCa
 
 TEST_P(ShowSlot, ColoursTheDotsFromTheBytesAndLeavesTheFlags)
 {
+    // The bytes reach the image as slot 1 of a file loaded with File, Load.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    TBuf image{};
+    StoreGlyph(image, 9, GetParam().bytes);
+    const QString path = folder.filePath(QStringLiteral("slot.bin"));
+    SaveImageFile(QFile::encodeName(path).toStdString(), image);
+    dialogs.answerOpen(path);
+    window.MLOADClick();
+    ASSERT_EQ(window.fontBuf(), image);
+
     Press("BWRITE"); // a written glyph and a modified image: flags that are not all false
+    image[8] = 0x01; // the empty glyph written into slot 0 has its mark
     const Flags before = CurrentFlags();
 
-    rm4::TBuf image{};
-    rm4::StoreGlyph(image, 0, GetParam().bytes);
-    window.SetImage(image);
-    window.RefreshView();
+    window.DispChar(9);
 
     EXPECT_EQ(Grid(), JoinRows(GetParam().grid));
     EXPECT_EQ(Text("LERROR"), GetParam().error ? SpacingErrorText : QString());
-    EXPECT_EQ(window.dots(), rm4::DecodeGlyph(image, 0));
+    EXPECT_EQ(window.dots(), DecodeGlyph(image, 9));
     EXPECT_EQ(CurrentFlags(), before);
     EXPECT_EQ(window.fontBuf(), image);
 }
@@ -79,7 +93,7 @@ struct ClickCase {
     const char* name;
     friend void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.name; }
     Clicks clicks;
-    TGridPicture grid;
+    GridPicture grid;
     bool error;
 };
 
@@ -95,7 +109,7 @@ TEST_P(ClickDots, TogglesAndChecksAtEveryClick)
     EXPECT_EQ(Text("Laddr"), QStringLiteral("$00 *"));
     EXPECT_EQ(CurrentFlags(), (Flags{true, false, false, false}));
     EXPECT_EQ(window.fontBuf(), rm4::TBuf{}); // only Write touches the image
-    EXPECT_TRUE(dialogs.Calls().empty());
+    EXPECT_TRUE(dialogs.calls().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, ClickDots,
@@ -174,7 +188,7 @@ class AnyButton : public EditorFixture, public testing::WithParamInterface<Butto
 TEST_P(AnyButton, TogglesADot)
 {
     Click(2, 6, GetParam().button, GetParam().keys);
-    EXPECT_EQ(DotSymbol(Dot(2, 6)->Colour()), '#');
+    EXPECT_EQ(DotSymbol(Dot(2, 6)->colour()), '#');
     EXPECT_EQ(Text("Laddr"), QStringLiteral("$00 *"));
     Click(2, 6, GetParam().button, GetParam().keys);
     EXPECT_EQ(Grid(), JoinRows(EmptyGrid));
@@ -232,17 +246,17 @@ TEST_P(Repaint, OnlyDotsWhoseColourChanged)
     QCoreApplication::processEvents(); // paint what the setup changed
 
     PaintCounter counter;
-    for (TDotShape* shape : window.shapes())
+    for (DotShape* shape : window.shapes())
         shape->installEventFilter(&counter);
     Click(GetParam().click.first, GetParam().click.second);
     QCoreApplication::processEvents();
 
     std::set<int> repainted;
-    for (TDotShape* shape : window.shapes()) {
+    for (DotShape* shape : window.shapes()) {
         const int paints = counter.counts[shape];
-        EXPECT_LE(paints, 1) << "dot " << shape->Number();
+        EXPECT_LE(paints, 1) << "dot " << shape->number();
         if (paints > 0)
-            repainted.insert(shape->Number());
+            repainted.insert(shape->number());
     }
     EXPECT_EQ(repainted, GetParam().repainted);
 }
@@ -258,3 +272,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RepaintCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+} // namespace rm4::test

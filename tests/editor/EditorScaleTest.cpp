@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+namespace rm4::test {
 namespace {
 
 using EditorAt192Dpi = EditorFixture;
@@ -43,3 +44,4 @@ TEST_F(EditorAt192Dpi, ControlsSitAtTheirDesignUnitsInDevicePixels)
 }
 
 } // namespace
+} // namespace rm4::test

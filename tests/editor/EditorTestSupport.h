@@ -21,6 +21,8 @@
 #include <ostream>
 #include <string>
 
+namespace rm4::test {
+
 inline char DotSymbol(const QColor& colour)
 {
     switch (colour.rgb() & 0xFFFFFF) {
@@ -34,9 +36,9 @@ inline char DotSymbol(const QColor& colour)
 }
 
 // Rows 1 to 8, top to bottom, joined by line breaks.
-using TGridPicture = std::array<const char*, rm4::Rows>;
+using GridPicture = std::array<const char*, Rows>;
 
-inline std::string JoinRows(const TGridPicture& rows)
+inline std::string JoinRows(const GridPicture& rows)
 {
     std::string text;
     for (const char* row : rows) {
@@ -46,7 +48,7 @@ inline std::string JoinRows(const TGridPicture& rows)
     return text;
 }
 
-inline constexpr TGridPicture EmptyGrid{
+inline constexpr GridPicture EmptyGrid{
     ".........", ".........", ".........", ".........", ".........", ".........", ".........", "--------.",
 };
 
@@ -70,16 +72,16 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
 
-    TDotShape* Dot(int row, int column) const
+    DotShape* Dot(int row, int column) const
     {
-        return window.shapes()[static_cast<std::size_t>(rm4::DotNumber(row, column) - 1)];
+        return window.shapes()[static_cast<std::size_t>(DotNumber(row, column) - 1)];
     }
 
     // A press and release on the dot's centre, delivered to whatever the
     // window finds under that point.
     void Click(int row, int column, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers keys = {})
     {
-        TDotShape* dot = Dot(row, column);
+        DotShape* dot = Dot(row, column);
         const QPoint at = dot->mapTo(&window, dot->rect().center());
         QTest::mouseClick(window.windowHandle(), button, keys, at);
     }
@@ -100,9 +102,9 @@ protected:
     std::string Grid() const
     {
         std::string text;
-        for (int row = 1; row <= rm4::Rows; ++row) {
-            for (int column = 1; column <= rm4::Columns; ++column)
-                text += DotSymbol(Dot(row, column)->Colour());
+        for (int row = 1; row <= Rows; ++row) {
+            for (int column = 1; column <= Columns; ++column)
+                text += DotSymbol(Dot(row, column)->colour());
             text += '\n';
         }
         return text;
@@ -116,10 +118,10 @@ protected:
         return text.isEmpty() ? QStringList{} : text.split(QLatin1Char('\n'));
     }
 
-    rm4::TGlyphBytes SlotBytes(int addr) const
+    GlyphBytes SlotBytes(int addr) const
     {
-        rm4::TGlyphBytes bytes{};
-        for (int i = 0; i < rm4::SlotSize; ++i)
+        GlyphBytes bytes{};
+        for (int i = 0; i < SlotSize; ++i)
             bytes[static_cast<std::size_t>(i)] = window.fontBuf()[static_cast<std::size_t>(addr + i)];
         return bytes;
     }
@@ -156,3 +158,5 @@ inline constexpr std::array<DesignBox, 21> DesignLayout{{
     {"LERROR", 24, 10, 968, 34},   {"BNEXT", 22, 56, 180, 56},    {"BPREV", 214, 56, 180, 56},
     {"BCLEAR", 406, 56, 180, 56},  {"BWRITE", 598, 56, 180, 56},  {"BDUMP", 790, 56, 180, 56},
 }};
+
+} // namespace rm4::test

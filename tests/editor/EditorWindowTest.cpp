@@ -11,6 +11,7 @@
 #include <string_view>
 #include <tuple>
 
+namespace rm4::test {
 namespace {
 
 using EditorWindow = EditorFixture;
@@ -30,16 +31,16 @@ TEST_F(EditorWindow, StartsOnSlotZeroOfTheEmptyImage)
     EXPECT_EQ(CurrentFlags(), (Flags{false, false, false, false}));
     EXPECT_EQ(window.addr(), 0);
     EXPECT_EQ(window.fontBuf(), rm4::TBuf{});
-    EXPECT_TRUE(dialogs.Calls().empty());
+    EXPECT_TRUE(dialogs.calls().empty());
 }
 
 TEST_F(EditorWindow, EveryDotIsTheShapeOfItsNumber)
 {
     for (int n = 1; n <= rm4::DotCount; ++n) {
-        auto* shape = window.findChild<TDotShape*>(QStringLiteral("Shape%1").arg(n));
+        auto* shape = window.findChild<DotShape*>(QStringLiteral("Shape%1").arg(n));
         ASSERT_NE(shape, nullptr) << n;
         EXPECT_EQ(window.shapes()[static_cast<std::size_t>(n - 1)], shape) << n;
-        EXPECT_EQ(shape->Number(), n);
+        EXPECT_EQ(shape->number(), n);
     }
 }
 
@@ -181,7 +182,8 @@ TEST_F(EditorWindow, HelpMenuShowsTheHelpWindowsBesideTheEditor)
     trigger("MINFO"); // again: still the one window
     EXPECT_TRUE(about.isVisible());
     EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(dialogs.Calls().empty());
+    EXPECT_TRUE(dialogs.calls().empty());
 }
 
 } // namespace
+} // namespace rm4::test

@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+namespace rm4::test {
 namespace {
 
 using Call = ScriptedDialogs::Call;
@@ -32,8 +33,8 @@ Call ErrorDialog(const QString& message) { return {Kind::Error, {}, message}; }
 
 QString Title(const QString& fileName) { return QStringLiteral("RM4/150 Vuda Darad - ") + fileName; }
 
-constexpr rm4::TGlyphBytes TopLeftGlyph{0x80, 0, 0, 0, 0, 0, 0, 0, 0x01};
-constexpr TGridPicture TopLeftPicture{
+constexpr rm4::GlyphBytes TopLeftGlyph{0x80, 0, 0, 0, 0, 0, 0, 0, 0x01};
+constexpr GridPicture TopLeftPicture{
     "#........", ".........", ".........", ".........", ".........", ".........", ".........", "--------B",
 };
 
@@ -72,10 +73,10 @@ protected:
     {
         Click(1, 1);
         Press("BWRITE");
-        ASSERT_TRUE(window.HasUnsavedChanges());
+        ASSERT_TRUE(window.hasUnsavedChanges());
     }
 
-    static rm4::TBuf ImageWith(const rm4::TGlyphBytes& glyph)
+    static rm4::TBuf ImageWith(const rm4::GlyphBytes& glyph)
     {
         rm4::TBuf image{};
         rm4::StoreGlyph(image, 0, glyph);
@@ -101,15 +102,15 @@ protected:
     }
 
     // Everything a failed command must leave as it was.
-    struct TState {
+    struct EditorState {
         rm4::TBuf image;
         Flags flags;
         int addr;
         QString fileName, title, addrLabel;
         std::string grid;
-        friend bool operator==(const TState&, const TState&) = default;
+        friend bool operator==(const EditorState&, const EditorState&) = default;
     };
-    TState State() const
+    EditorState State() const
     {
         return {window.fontBuf(),     CurrentFlags(), window.addr(), window.fileName(),
                 window.windowTitle(), Text("Laddr"),  Grid()};
@@ -124,10 +125,10 @@ TEST_F(FileMenu, LoadCancelledWithNoUnsavedWorkAsksNothingAndShowsSlot0)
 {
     Press("BNEXT");
     Press("BNEXT");
-    dialogs.AnswerOpen(std::nullopt);
+    dialogs.answerOpen(std::nullopt);
     Trigger("MLOAD");
 
-    EXPECT_EQ(dialogs.Calls(), Calls{OpenDialog});
+    EXPECT_EQ(dialogs.calls(), Calls{OpenDialog});
     EXPECT_EQ(window.addr(), 0);
     EXPECT_EQ(Text("Laddr"), QStringLiteral("$00"));
     EXPECT_EQ(window.windowTitle(), Title(QStringLiteral("NoName")));
@@ -140,11 +141,11 @@ TEST_F(FileMenu, LoadOfAFontFileShowsItsSlot0AndItsName)
     WriteBytes(Path(QStringLiteral("font.bin")), Bytes(image));
     Press("BNEXT");
     Click(2, 2); // unwritten edits: the write prompt, answered No
-    dialogs.AnswerYesNo(false);
-    dialogs.AnswerOpen(Path(QStringLiteral("font.bin")));
+    dialogs.answerYesNo(false);
+    dialogs.answerOpen(Path(QStringLiteral("font.bin")));
     Trigger("MLOAD");
 
-    EXPECT_EQ(dialogs.Calls(), (Calls{WritePrompt, OpenDialog}));
+    EXPECT_EQ(dialogs.calls(), (Calls{WritePrompt, OpenDialog}));
     EXPECT_EQ(window.fontBuf(), image);
     EXPECT_EQ(window.fileName(), QStringLiteral("font.bin"));
     EXPECT_EQ(window.windowTitle(), Title(QStringLiteral("font.bin")));
@@ -153,16 +154,16 @@ TEST_F(FileMenu, LoadOfAFontFileShowsItsSlot0AndItsName)
     EXPECT_EQ(Text("Laddr"), QStringLiteral("$00"));
     EXPECT_EQ(CurrentFlags(), (Flags{false, false, false, false}));
 
-    dialogs.ClearCalls();
+    dialogs.clearCalls();
     Trigger("MEXIT");
-    EXPECT_EQ(dialogs.Calls(), Calls{EndProgramCall(0)});
+    EXPECT_EQ(dialogs.calls(), Calls{EndProgramCall(0)});
 }
 
 TEST_F(FileMenu, FileNameIsTheTextAfterTheLastSlashOrBackslash)
 {
     const QString path = Path(QStringLiteral("a\\b.bin"));
     WriteBytes(path, QByteArray(256, '\0'));
-    dialogs.AnswerOpen(path);
+    dialogs.answerOpen(path);
     Trigger("MLOAD");
     EXPECT_EQ(window.windowTitle(), Title(QStringLiteral("b.bin")));
 }
@@ -181,13 +182,13 @@ TEST_P(LoadAfterWrite, AsksConfirmationAndLaterExitAsksNothing)
     const LoadAfterWriteCase& c = GetParam();
     WriteTopLeftGlyph();
     const QString saved = Path(QStringLiteral("saved.bin"));
-    dialogs.AnswerYesNo(c.yes);
+    dialogs.answerYesNo(c.yes);
     if (c.yes)
-        dialogs.AnswerSave(saved);
-    dialogs.AnswerOpen(std::nullopt);
+        dialogs.answerSave(saved);
+    dialogs.answerOpen(std::nullopt);
     Trigger("MLOAD");
 
-    EXPECT_EQ(dialogs.Calls(),
+    EXPECT_EQ(dialogs.calls(),
               c.yes ? (Calls{SavePromptFromLoad, SaveDialog(QStringLiteral("NoName")), OpenDialog})
                     : (Calls{SavePromptFromLoad, OpenDialog}));
     EXPECT_EQ(ReadBytes(saved), c.yes ? Bytes(ImageWith(TopLeftGlyph)) : QByteArray());
@@ -195,9 +196,9 @@ TEST_P(LoadAfterWrite, AsksConfirmationAndLaterExitAsksNothing)
     EXPECT_EQ(CurrentFlags(), (Flags{false, true, false, true}));
     EXPECT_EQ(window.windowTitle(), Title(c.yes ? QStringLiteral("saved.bin") : QStringLiteral("NoName")));
 
-    dialogs.ClearCalls();
+    dialogs.clearCalls();
     Trigger("MEXIT");
-    EXPECT_EQ(dialogs.Calls(), Calls{EndProgramCall(0)});
+    EXPECT_EQ(dialogs.calls(), Calls{EndProgramCall(0)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, LoadAfterWrite,
@@ -219,11 +220,11 @@ TEST_P(SaveWithUnwrittenEdits, AsksToWriteFirstThenShowsSlot0FromTheImage)
     Press("BNEXT"); // slot at offset 9
     Click(1, 1);
     const QString path = Path(QStringLiteral("edits.bin"));
-    dialogs.AnswerYesNo(GetParam().writeAnswer);
-    dialogs.AnswerSave(path);
+    dialogs.answerYesNo(GetParam().writeAnswer);
+    dialogs.answerSave(path);
     Trigger("MSAVE");
 
-    EXPECT_EQ(dialogs.Calls(), (Calls{WritePrompt, SaveDialog(QStringLiteral("NoName"))}));
+    EXPECT_EQ(dialogs.calls(), (Calls{WritePrompt, SaveDialog(QStringLiteral("NoName"))}));
     rm4::TBuf expected{};
     if (GetParam().writeAnswer)
         rm4::StoreGlyph(expected, 9, TopLeftGlyph);
@@ -245,24 +246,24 @@ TEST_F(FileMenu, SaveUnderTheProposedNameNamesTheTitleAndTheNextProposal)
     WriteTopLeftGlyph();
     // What the save dialog gives back when its proposal "NoName" is accepted.
     const QString path = Path(QStringLiteral("NoName.bin"));
-    dialogs.AnswerSave(path);
+    dialogs.answerSave(path);
     Trigger("MSAVE");
     EXPECT_EQ(ReadBytes(path), Bytes(ImageWith(TopLeftGlyph)));
     EXPECT_EQ(window.windowTitle(), Title(QStringLiteral("NoName.bin")));
 
-    dialogs.AnswerSave(std::nullopt);
+    dialogs.answerSave(std::nullopt);
     Trigger("MSAVE");
-    EXPECT_EQ(dialogs.Calls(), (Calls{SaveDialog(QStringLiteral("NoName")), SaveDialog(QStringLiteral("NoName.bin"))}));
+    EXPECT_EQ(dialogs.calls(), (Calls{SaveDialog(QStringLiteral("NoName")), SaveDialog(QStringLiteral("NoName.bin"))}));
 }
 
 TEST_F(FileMenu, SaveCancelledChangesNothing)
 {
     WriteTopLeftGlyph();
     Press("BNEXT");
-    const TState before = State();
-    dialogs.AnswerSave(std::nullopt);
+    const EditorState before = State();
+    dialogs.answerSave(std::nullopt);
     Trigger("MSAVE");
-    EXPECT_EQ(dialogs.Calls(), Calls{SaveDialog(QStringLiteral("NoName"))});
+    EXPECT_EQ(dialogs.calls(), Calls{SaveDialog(QStringLiteral("NoName"))});
     EXPECT_TRUE(State() == before);
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
@@ -284,9 +285,9 @@ TEST_P(ExitWithUnsavedChanges, AsksWarningAndEndsWithStatus0UnlessTheSaveWasCanc
     const ExitCase& c = GetParam();
     WriteTopLeftGlyph();
     const QString path = Path(QStringLiteral("out.bin"));
-    dialogs.AnswerYesNo(c.yes);
+    dialogs.answerYesNo(c.yes);
     if (c.yes)
-        dialogs.AnswerSave(c.saveDialogCancelled ? std::nullopt : std::optional<QString>(path));
+        dialogs.answerSave(c.saveDialogCancelled ? std::nullopt : std::optional<QString>(path));
     Exit(c.by);
 
     Calls expected{SavePromptFromExit};
@@ -294,7 +295,7 @@ TEST_P(ExitWithUnsavedChanges, AsksWarningAndEndsWithStatus0UnlessTheSaveWasCanc
         expected.push_back(SaveDialog(QStringLiteral("NoName")));
     if (!c.saveDialogCancelled)
         expected.push_back(EndProgramCall(0));
-    EXPECT_EQ(dialogs.Calls(), expected);
+    EXPECT_EQ(dialogs.calls(), expected);
     EXPECT_EQ(ReadBytes(path), c.yes && !c.saveDialogCancelled ? Bytes(ImageWith(TopLeftGlyph)) : QByteArray());
     if (c.yes && !c.saveDialogCancelled) {
         EXPECT_EQ(CurrentFlags(), (Flags{false, true, false, true}));
@@ -315,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ExitWithUnsavedChanges,
 TEST_F(FileMenu, ClosingTheWindowLeavesItToExit)
 {
     window.close();
-    EXPECT_EQ(dialogs.Calls(), Calls{EndProgramCall(0)});
+    EXPECT_EQ(dialogs.calls(), Calls{EndProgramCall(0)});
     // The program ends through EndProgram; the window itself does not close
     // on its own, so a stopped exit leaves it open.
     EXPECT_TRUE(window.isVisible());
@@ -325,19 +326,19 @@ TEST_F(FileMenu, LoadStopsWhenTheSaveDialogOfItsQuestionIsCancelled)
 {
     WriteTopLeftGlyph();
     Press("BNEXT");
-    dialogs.AnswerYesNo(true);
-    dialogs.AnswerSave(std::nullopt);
+    dialogs.answerYesNo(true);
+    dialogs.answerSave(std::nullopt);
     Trigger("MLOAD");
 
-    EXPECT_EQ(dialogs.Calls(), (Calls{SavePromptFromLoad, SaveDialog(QStringLiteral("NoName"))}));
+    EXPECT_EQ(dialogs.calls(), (Calls{SavePromptFromLoad, SaveDialog(QStringLiteral("NoName"))}));
     EXPECT_EQ(window.addr(), 9); // Load stopped before showing slot 0
     EXPECT_EQ(CurrentFlags(), (Flags{false, false, true, false}));
 
     // The changes are still unsaved, so Exit asks again.
-    dialogs.ClearCalls();
-    dialogs.AnswerYesNo(false);
+    dialogs.clearCalls();
+    dialogs.answerYesNo(false);
     Trigger("MEXIT");
-    EXPECT_EQ(dialogs.Calls(), (Calls{SavePromptFromExit, EndProgramCall(0)}));
+    EXPECT_EQ(dialogs.calls(), (Calls{SavePromptFromExit, EndProgramCall(0)}));
 }
 
 // A glyph that Write refuses stops the file commands, so its edits are not lost.
@@ -355,10 +356,10 @@ TEST_P(RefusedWrite, StopsTheCommandWithTheEditsKept)
     Click(3, 4);
     Click(3, 5);
     const std::string grid = Grid();
-    dialogs.AnswerYesNo(true);
+    dialogs.answerYesNo(true);
     Trigger(GetParam().item);
 
-    EXPECT_EQ(dialogs.Calls(), Calls{WritePrompt});
+    EXPECT_EQ(dialogs.calls(), Calls{WritePrompt});
     EXPECT_EQ(window.addr(), 9);
     EXPECT_EQ(Grid(), grid);
     EXPECT_EQ(Text("LERROR"), SpacingErrorText);
@@ -385,20 +386,20 @@ TEST_P(LoadFailure, ShowsTheErrorAndChangesNothing)
 {
     const rm4::TBuf image = ImageWith(TopLeftGlyph);
     WriteBytes(Path(QStringLiteral("font.bin")), Bytes(image));
-    dialogs.AnswerOpen(Path(QStringLiteral("font.bin")));
+    dialogs.answerOpen(Path(QStringLiteral("font.bin")));
     Trigger("MLOAD");
     Press("BNEXT");
-    dialogs.ClearCalls();
-    const TState before = State();
+    dialogs.clearCalls();
+    const EditorState before = State();
 
     const QString path = Path(QStringLiteral("short.bin"));
     if (GetParam().fileSize)
         WriteBytes(path, QByteArray(*GetParam().fileSize, '\x55'));
-    dialogs.AnswerOpen(path);
-    dialogs.AnswerError(TDialogs::ErrorChoice::Ok);
+    dialogs.answerOpen(path);
+    dialogs.answerError(Dialogs::ErrorChoice::Ok);
     Trigger("MLOAD");
 
-    EXPECT_EQ(dialogs.Calls(), (Calls{OpenDialog, ErrorDialog(QString::fromLatin1(GetParam().message))}));
+    EXPECT_EQ(dialogs.calls(), (Calls{OpenDialog, ErrorDialog(QString::fromLatin1(GetParam().message))}));
     EXPECT_TRUE(State() == before);
     EXPECT_EQ(window.fontBuf(), image);
 }
@@ -412,11 +413,11 @@ INSTANTIATE_TEST_SUITE_P(Files, LoadFailure,
 TEST_F(FileMenu, AbortInTheErrorDialogEndsTheProgramWithAFailureStatus)
 {
     WriteBytes(Path(QStringLiteral("short.bin")), QByteArray(255, '\0'));
-    dialogs.AnswerOpen(Path(QStringLiteral("short.bin")));
-    dialogs.AnswerError(TDialogs::ErrorChoice::Abort);
+    dialogs.answerOpen(Path(QStringLiteral("short.bin")));
+    dialogs.answerError(Dialogs::ErrorChoice::Abort);
     Trigger("MLOAD");
     EXPECT_EQ(
-        dialogs.Calls(),
+        dialogs.calls(),
         (Calls{OpenDialog, ErrorDialog(QStringLiteral("Read past end of file.")), EndProgramCall(AbortExitStatus)}));
 }
 
@@ -458,12 +459,12 @@ TEST_P(SaveFailure, ShowsAccessDeniedAndKeepsTheStateAsBefore)
 {
     WriteTopLeftGlyph();
     Press("BNEXT");
-    const TState before = State();
-    dialogs.AnswerSave(UnwritablePath());
-    dialogs.AnswerError(TDialogs::ErrorChoice::Ok);
+    const EditorState before = State();
+    dialogs.answerSave(UnwritablePath());
+    dialogs.answerError(Dialogs::ErrorChoice::Ok);
     Trigger("MSAVE");
 
-    EXPECT_EQ(dialogs.Calls(),
+    EXPECT_EQ(dialogs.calls(),
               (Calls{SaveDialog(QStringLiteral("NoName")), ErrorDialog(QStringLiteral("Access denied."))}));
     EXPECT_TRUE(State() == before);
 }
@@ -472,16 +473,16 @@ TEST_P(SaveFailure, InsideExitKeepsTheProgramRunning)
 {
     for (const ExitBy by : {ExitBy::Menu, ExitBy::Closing}) {
         WriteTopLeftGlyph();
-        dialogs.ClearCalls();
-        dialogs.AnswerYesNo(true);
-        dialogs.AnswerSave(UnwritablePath());
-        dialogs.AnswerError(TDialogs::ErrorChoice::Ok);
+        dialogs.clearCalls();
+        dialogs.answerYesNo(true);
+        dialogs.answerSave(UnwritablePath());
+        dialogs.answerError(Dialogs::ErrorChoice::Ok);
         Exit(by);
 
-        EXPECT_EQ(dialogs.Calls(),
+        EXPECT_EQ(dialogs.calls(),
                   (Calls{SavePromptFromExit, SaveDialog(QStringLiteral("NoName")),
                          ErrorDialog(QStringLiteral("Access denied."))}));
-        EXPECT_TRUE(window.HasUnsavedChanges());
+        EXPECT_TRUE(window.hasUnsavedChanges());
         EXPECT_TRUE(window.isVisible());
     }
 }
@@ -492,3 +493,4 @@ INSTANTIATE_TEST_SUITE_P(Places, SaveFailure,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+} // namespace rm4::test

@@ -6,16 +6,17 @@
 #include <utility>
 #include <vector>
 
+namespace rm4::test {
 namespace {
 
 using Clicks = std::vector<std::pair<int, int>>; // (row, column)
 
-constexpr rm4::TGlyphBytes NoBytes{};
-constexpr rm4::TGlyphBytes TopLeftGlyph{0x80, 0, 0, 0, 0, 0, 0, 0, 0x01};
-constexpr TGridPicture TopLeftPicture{
+constexpr rm4::GlyphBytes NoBytes{};
+constexpr rm4::GlyphBytes TopLeftGlyph{0x80, 0, 0, 0, 0, 0, 0, 0, 0x01};
+constexpr GridPicture TopLeftPicture{
     "#........", ".........", ".........", ".........", ".........", ".........", ".........", "--------B",
 };
-constexpr TGridPicture PairPicture{
+constexpr GridPicture PairPicture{
     ".........", ".........", "...RR....", ".........", ".........", ".........", ".........", "--------.",
 };
 
@@ -25,7 +26,7 @@ struct WriteCase {
     const char* name;
     friend void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
     Clicks clicks;
-    rm4::TGlyphBytes bytes;
+    rm4::GlyphBytes bytes;
 };
 
 class Write : public EditorFixture, public testing::WithParamInterface<WriteCase> {};
@@ -40,12 +41,12 @@ TEST_P(Write, StoresTheGridWithItsMarkAtTheSlot)
     rm4::TBuf expected{};
     rm4::StoreGlyph(expected, 9, GetParam().bytes);
     EXPECT_EQ(window.fontBuf(), expected);
-    EXPECT_EQ(DotSymbol(Dot(8, 9)->Colour()), 'B');
+    EXPECT_EQ(DotSymbol(Dot(8, 9)->colour()), 'B');
     EXPECT_TRUE(window.dots()(8, 9));
     EXPECT_EQ(Text("LERROR"), QString());
     EXPECT_EQ(Text("Laddr"), QStringLiteral("$09"));
     EXPECT_EQ(CurrentFlags(), (Flags{false, true, true, false}));
-    EXPECT_TRUE(dialogs.Calls().empty());
+    EXPECT_TRUE(dialogs.calls().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Glyphs, Write,
@@ -111,7 +112,7 @@ TEST_P(Move, StepsNineBytesAndStopsAtTheEnds)
     Press(GetParam().button);
     EXPECT_EQ(window.addr(), GetParam().addr);
     EXPECT_EQ(Text("Laddr"), QString::fromLatin1(GetParam().addrLabel));
-    EXPECT_TRUE(dialogs.Calls().empty());
+    EXPECT_TRUE(dialogs.calls().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, Move,
@@ -169,8 +170,8 @@ struct PromptCase {
     Clicks clicks;
     std::optional<bool> answer; // none: no question expected
     int addr;
-    rm4::TGlyphBytes storedAt9;
-    TGridPicture grid;
+    rm4::GlyphBytes storedAt9;
+    GridPicture grid;
     const char* addrLabel;
     Flags flags;
 };
@@ -184,10 +185,10 @@ TEST_P(WritePromptOnMove, AsksOnlyForUnwrittenEdits)
     for (const auto& [row, column] : c.clicks)
         Click(row, column);
     if (c.answer)
-        dialogs.AnswerYesNo(*c.answer);
+        dialogs.answerYesNo(*c.answer);
     Press(c.button);
 
-    EXPECT_EQ(dialogs.Calls(), c.answer ? std::vector{WritePrompt} : std::vector<ScriptedDialogs::Call>{});
+    EXPECT_EQ(dialogs.calls(), c.answer ? std::vector{WritePrompt} : std::vector<ScriptedDialogs::Call>{});
     EXPECT_EQ(window.addr(), c.addr);
     EXPECT_EQ(SlotBytes(9), c.storedAt9);
     EXPECT_EQ(Grid(), JoinRows(c.grid));
@@ -261,7 +262,7 @@ TEST_F(GlyphCommands, WrittenGlyphAsksNothing)
     Click(1, 1);
     Press("BWRITE");
     Press("BNEXT");
-    EXPECT_TRUE(dialogs.Calls().empty());
+    EXPECT_TRUE(dialogs.calls().empty());
     EXPECT_EQ(window.addr(), 9);
 }
 
@@ -274,7 +275,7 @@ TEST_P(EndOfImage, ReloadsTheSlotFromTheImage)
     Click(1, 1);
     Press("BWRITE");
     Click(2, 2); // an edit that is never written
-    dialogs.AnswerYesNo(false);
+    dialogs.answerYesNo(false);
     Press(GetParam().button);
 
     EXPECT_EQ(window.addr(), GetParam().addr);
@@ -296,10 +297,10 @@ TEST_F(GlyphCommands, ClearAnsweredNoChangesNothing)
     Click(3, 4);
     Click(3, 5);
     const std::string grid = Grid();
-    dialogs.AnswerYesNo(false);
+    dialogs.answerYesNo(false);
     Press("BCLEAR");
 
-    EXPECT_EQ(dialogs.Calls(), std::vector{ClearPrompt});
+    EXPECT_EQ(dialogs.calls(), std::vector{ClearPrompt});
     EXPECT_EQ(Grid(), grid);
     EXPECT_EQ(Text("LERROR"), SpacingErrorText);
     EXPECT_EQ(CurrentFlags(), (Flags{true, false, false, false}));
@@ -311,7 +312,7 @@ TEST_F(GlyphCommands, ClearEmptiesTheGridButNotTheImage)
     Press("BWRITE");
     Click(3, 4);
     Click(3, 5);
-    dialogs.AnswerYesNo(true);
+    dialogs.answerYesNo(true);
     Press("BCLEAR");
 
     EXPECT_EQ(Grid(), JoinRows(EmptyGrid));
@@ -320,22 +321,23 @@ TEST_F(GlyphCommands, ClearEmptiesTheGridButNotTheImage)
     EXPECT_EQ(SlotBytes(0), TopLeftGlyph);
 
     // Away without writing, and back: the slot's old glyph again.
-    dialogs.AnswerYesNo(false);
+    dialogs.answerYesNo(false);
     Press("BNEXT");
     Press("BPREV");
     EXPECT_EQ(Grid(), JoinRows(TopLeftPicture));
-    EXPECT_EQ(dialogs.Calls(), (std::vector{ClearPrompt, WritePrompt}));
+    EXPECT_EQ(dialogs.calls(), (std::vector{ClearPrompt, WritePrompt}));
 }
 
 TEST_F(GlyphCommands, ClearLeavesTheLabelsToTheNextRefresh)
 {
     Press("BWRITE");
-    dialogs.AnswerYesNo(true);
+    dialogs.answerYesNo(true);
     Press("BCLEAR");
-    EXPECT_TRUE(window.HasUnwrittenEdits());
+    EXPECT_TRUE(window.hasUnwrittenEdits());
     EXPECT_EQ(Text("Laddr"), QStringLiteral("$00"));
     Click(1, 1);
     EXPECT_EQ(Text("Laddr"), QStringLiteral("$00 *"));
 }
 
 } // namespace
+} // namespace rm4::test

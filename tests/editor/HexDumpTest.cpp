@@ -4,6 +4,7 @@
 
 #include <QScrollBar>
 
+namespace rm4::test {
 namespace {
 
 using HexDump = EditorFixture;
@@ -66,3 +67,4 @@ TEST_F(HexDump, TextTypedIntoTheBoxStaysThereAndChangesNothing)
 }
 
 } // namespace
+} // namespace rm4::test
