@@ -2,6 +2,7 @@
 
 #include "ui/DesignUnits.h"
 
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
 
@@ -45,7 +46,14 @@ QRect HelpWindow::pxRect(int left, int top, int width, int height) const
     return {px(left), px(top), px(width), px(height)};
 }
 
-void HelpWindow::scaleToScreen() { scale_.update(); }
+void HelpWindow::scaleToScreen()
+{
+    scale_.update();
+    // Inside the screen of its designed position before the window is
+    // created, so that it is created on that screen.
+    QScreen* screen = QGuiApplication::screenAt(pos());
+    keepInsideScreen(screen != nullptr ? screen : QGuiApplication::primaryScreen());
+}
 
 void HelpWindow::rescale(int oldDpi, int newDpi)
 {
@@ -71,7 +79,7 @@ void HelpWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     scale_.shown(windowHandle(), this);
-    keepInsideScreen();
+    keepInsideScreen(screen());
 }
 
 void HelpWindow::resizeEvent(QResizeEvent* event)
@@ -80,9 +88,8 @@ void HelpWindow::resizeEvent(QResizeEvent* event)
     layOut();
 }
 
-void HelpWindow::keepInsideScreen()
+void HelpWindow::keepInsideScreen(const QScreen* screen)
 {
-    const QScreen* screen = this->screen();
     if (screen == nullptr)
         return;
     const QRect area = screen->availableGeometry();

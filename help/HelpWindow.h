@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QPushButton;
+class QScreen;
 
 namespace rm4 {
 
@@ -46,9 +47,9 @@ protected:
 private:
     void rescale(int oldDpi, int newDpi);
     void layOut();
-    // Moves the window into the available area of its screen, where its
+    // Moves the window into the available area of screen, where its
     // position would leave part of it outside.
-    void keepInsideScreen();
+    void keepInsideScreen(const QScreen* screen);
 
     QSize designSize_;
     bool fixedSize_;

@@ -21,7 +21,7 @@ GlyphGrid CheckSpacing(const GlyphGrid& grid)
     const TDots offending = DotsInPairs(FindAdjacentPairs(on));
     for (int dot = 1; dot <= DotCount; ++dot) {
         if (offending.dot(dot))
-            checked.states_[GlyphGrid::Index(dot)] = DotState::Error;
+            checked.states_[GlyphGrid::index(dot)] = DotState::Error;
     }
     return checked;
 }

@@ -35,7 +35,7 @@ public:
     constexpr explicit GlyphGrid(const TDots& glyph)
     {
         for (int dot = 1; dot <= DotCount; ++dot) {
-            DotState& state = states_[Index(dot)];
+            DotState& state = states_[index(dot)];
             if (IsDisabledDot(dot))
                 state = DotState::Disabled;
             else if (!glyph.dot(dot))
@@ -46,7 +46,7 @@ public:
     }
 
     // Dots are numbered 1 to 72 as in DotNumber.
-    constexpr DotState state(int dot) const { return states_[Index(dot)]; }
+    constexpr DotState state(int dot) const { return states_[index(dot)]; }
     constexpr DotState state(int row, int column) const { return state(DotNumber(row, column)); }
 
     friend constexpr bool operator==(const GlyphGrid&, const GlyphGrid&) = default;
@@ -54,7 +54,7 @@ public:
 private:
     friend GlyphGrid CheckSpacing(const GlyphGrid& grid);
 
-    static constexpr std::size_t Index(int dot) { return static_cast<std::size_t>(dot - 1); }
+    static constexpr std::size_t index(int dot) { return static_cast<std::size_t>(dot - 1); }
 
     std::array<DotState, DotCount> states_{};
 };

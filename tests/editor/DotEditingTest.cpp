@@ -42,16 +42,16 @@ TEST_P(ShowSlot, ColoursTheDotsFromTheBytesAndLeavesTheFlags)
     window.MLOADClick();
     ASSERT_EQ(window.fontBuf(), image);
 
-    Press("BWRITE"); // a written glyph and a modified image: flags that are not all false
+    press("BWRITE"); // a written glyph and a modified image: flags that are not all false
     image[8] = 0x01; // the empty glyph written into slot 0 has its mark
-    const Flags before = CurrentFlags();
+    const Flags before = currentFlags();
 
     window.DispChar(9);
 
-    EXPECT_EQ(Grid(), JoinRows(GetParam().grid));
-    EXPECT_EQ(Text("LERROR"), GetParam().error ? SpacingErrorText : QString());
+    EXPECT_EQ(grid(), JoinRows(GetParam().grid));
+    EXPECT_EQ(text("LERROR"), GetParam().error ? SpacingErrorText : QString());
     EXPECT_EQ(window.dots(), DecodeGlyph(image, 9));
-    EXPECT_EQ(CurrentFlags(), before);
+    EXPECT_EQ(currentFlags(), before);
     EXPECT_EQ(window.fontBuf(), image);
 }
 
@@ -102,12 +102,12 @@ class ClickDots : public EditorFixture, public testing::WithParamInterface<Click
 TEST_P(ClickDots, TogglesAndChecksAtEveryClick)
 {
     for (const auto& [row, column] : GetParam().clicks)
-        Click(row, column);
+        click(row, column);
 
-    EXPECT_EQ(Grid(), JoinRows(GetParam().grid));
-    EXPECT_EQ(Text("LERROR"), GetParam().error ? SpacingErrorText : QString());
-    EXPECT_EQ(Text("Laddr"), QStringLiteral("$00 *"));
-    EXPECT_EQ(CurrentFlags(), (Flags{true, false, false, false}));
+    EXPECT_EQ(grid(), JoinRows(GetParam().grid));
+    EXPECT_EQ(text("LERROR"), GetParam().error ? SpacingErrorText : QString());
+    EXPECT_EQ(text("Laddr"), QStringLiteral("$00 *"));
+    EXPECT_EQ(currentFlags(), (Flags{true, false, false, false}));
     EXPECT_EQ(window.fontBuf(), rm4::TBuf{}); // only Write touches the image
     EXPECT_TRUE(dialogs.calls().empty());
 }
@@ -187,11 +187,11 @@ class AnyButton : public EditorFixture, public testing::WithParamInterface<Butto
 
 TEST_P(AnyButton, TogglesADot)
 {
-    Click(2, 6, GetParam().button, GetParam().keys);
-    EXPECT_EQ(DotSymbol(Dot(2, 6)->colour()), '#');
-    EXPECT_EQ(Text("Laddr"), QStringLiteral("$00 *"));
-    Click(2, 6, GetParam().button, GetParam().keys);
-    EXPECT_EQ(Grid(), JoinRows(EmptyGrid));
+    click(2, 6, GetParam().button, GetParam().keys);
+    EXPECT_EQ(DotSymbol(dot(2, 6)->colour()), '#');
+    EXPECT_EQ(text("Laddr"), QStringLiteral("$00 *"));
+    click(2, 6, GetParam().button, GetParam().keys);
+    EXPECT_EQ(grid(), JoinRows(EmptyGrid));
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, AnyButton,
@@ -207,12 +207,12 @@ TEST_F(DisabledDots, IgnoreEveryClick)
 {
     for (int dot : rm4::DisabledDots) {
         const rm4::DotPos pos = rm4::DotPosition(dot);
-        Click(pos.row, pos.column);
-        Click(pos.row, pos.column, Qt::RightButton);
+        click(pos.row, pos.column);
+        click(pos.row, pos.column, Qt::RightButton);
     }
-    EXPECT_EQ(Grid(), JoinRows(EmptyGrid));
-    EXPECT_EQ(Text("Laddr"), QStringLiteral("$00"));
-    EXPECT_EQ(CurrentFlags(), (Flags{false, false, false, false}));
+    EXPECT_EQ(grid(), JoinRows(EmptyGrid));
+    EXPECT_EQ(text("Laddr"), QStringLiteral("$00"));
+    EXPECT_EQ(currentFlags(), (Flags{false, false, false, false}));
 }
 
 // ---- Repainting ----
@@ -242,13 +242,13 @@ class Repaint : public EditorFixture, public testing::WithParamInterface<Repaint
 TEST_P(Repaint, OnlyDotsWhoseColourChanged)
 {
     for (const auto& [row, column] : GetParam().before)
-        Click(row, column);
+        click(row, column);
     QCoreApplication::processEvents(); // paint what the setup changed
 
     PaintCounter counter;
     for (DotShape* shape : window.shapes())
         shape->installEventFilter(&counter);
-    Click(GetParam().click.first, GetParam().click.second);
+    click(GetParam().click.first, GetParam().click.second);
     QCoreApplication::processEvents();
 
     std::set<int> repainted;

@@ -72,53 +72,53 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
 
-    DotShape* Dot(int row, int column) const
+    DotShape* dot(int row, int column) const
     {
         return window.shapes()[static_cast<std::size_t>(DotNumber(row, column) - 1)];
     }
 
     // A press and release on the dot's centre, delivered to whatever the
     // window finds under that point.
-    void Click(int row, int column, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers keys = {})
+    void click(int row, int column, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers keys = {})
     {
-        DotShape* dot = Dot(row, column);
-        const QPoint at = dot->mapTo(&window, dot->rect().center());
+        DotShape* shape = dot(row, column);
+        const QPoint at = shape->mapTo(&window, shape->rect().center());
         QTest::mouseClick(window.windowHandle(), button, keys, at);
     }
 
-    void Press(const char* button)
+    void press(const char* button)
     {
         auto* widget = window.findChild<QPushButton*>(QString::fromLatin1(button));
         ASSERT_NE(widget, nullptr) << button;
         QTest::mouseClick(widget, Qt::LeftButton);
     }
 
-    QString Text(const char* label) const
+    QString text(const char* label) const
     {
         auto* widget = window.findChild<QLabel*>(QString::fromLatin1(label));
         return widget != nullptr ? widget->text() : QStringLiteral("<no %1>").arg(QString::fromLatin1(label));
     }
 
-    std::string Grid() const
+    std::string grid() const
     {
         std::string text;
         for (int row = 1; row <= Rows; ++row) {
             for (int column = 1; column <= Columns; ++column)
-                text += DotSymbol(Dot(row, column)->colour());
+                text += DotSymbol(dot(row, column)->colour());
             text += '\n';
         }
         return text;
     }
 
-    QPlainTextEdit* Memo() const { return window.findChild<QPlainTextEdit*>(QStringLiteral("Memo1")); }
+    QPlainTextEdit* memo() const { return window.findChild<QPlainTextEdit*>(QStringLiteral("Memo1")); }
 
-    QStringList MemoLines() const
+    QStringList memoLines() const
     {
-        const QString text = Memo()->toPlainText();
+        const QString text = memo()->toPlainText();
         return text.isEmpty() ? QStringList{} : text.split(QLatin1Char('\n'));
     }
 
-    GlyphBytes SlotBytes(int addr) const
+    GlyphBytes slotBytes(int addr) const
     {
         GlyphBytes bytes{};
         for (int i = 0; i < SlotSize; ++i)
@@ -126,11 +126,13 @@ protected:
         return bytes;
     }
 
-    Flags CurrentFlags() const
+    Flags currentFlags() const
     {
         return {window.charModified(), window.charWritten(), window.bufModified(), window.bufSaved()};
     }
 
+public:
+    // Open to the tests as they are to a user.
     ScriptedDialogs dialogs; // outlives the window
     TZAZIREZI window{dialogs};
 };

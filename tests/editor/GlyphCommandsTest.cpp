@@ -33,19 +33,19 @@ class Write : public EditorFixture, public testing::WithParamInterface<WriteCase
 
 TEST_P(Write, StoresTheGridWithItsMarkAtTheSlot)
 {
-    Press("BNEXT"); // slot 1, offset 9
+    press("BNEXT"); // slot 1, offset 9
     for (const auto& [row, column] : GetParam().clicks)
-        Click(row, column);
-    Press("BWRITE");
+        click(row, column);
+    press("BWRITE");
 
     rm4::TBuf expected{};
     rm4::StoreGlyph(expected, 9, GetParam().bytes);
     EXPECT_EQ(window.fontBuf(), expected);
-    EXPECT_EQ(DotSymbol(Dot(8, 9)->colour()), 'B');
+    EXPECT_EQ(DotSymbol(dot(8, 9)->colour()), 'B');
     EXPECT_TRUE(window.dots()(8, 9));
-    EXPECT_EQ(Text("LERROR"), QString());
-    EXPECT_EQ(Text("Laddr"), QStringLiteral("$09"));
-    EXPECT_EQ(CurrentFlags(), (Flags{false, true, true, false}));
+    EXPECT_EQ(text("LERROR"), QString());
+    EXPECT_EQ(text("Laddr"), QStringLiteral("$09"));
+    EXPECT_EQ(currentFlags(), (Flags{false, true, true, false}));
     EXPECT_TRUE(dialogs.calls().empty());
 }
 
@@ -65,31 +65,31 @@ using GlyphCommands = EditorFixture;
 
 TEST_F(GlyphCommands, WriteRefusesAGlyphThatBreaksTheSpacingRule)
 {
-    Press("BWRITE"); // the image now has unsaved changes
-    Click(3, 4);
-    Click(3, 5);
+    press("BWRITE"); // the image now has unsaved changes
+    click(3, 4);
+    click(3, 5);
     const rm4::TBuf image = window.fontBuf();
-    const Flags flags = CurrentFlags();
+    const Flags flags = currentFlags();
 
     EXPECT_FALSE(window.BWRITEClick());
     EXPECT_EQ(window.fontBuf(), image);
-    EXPECT_EQ(CurrentFlags(), flags);
+    EXPECT_EQ(currentFlags(), flags);
     EXPECT_EQ(flags, (Flags{true, false, true, false}));
-    EXPECT_EQ(Grid(),
+    EXPECT_EQ(grid(),
               JoinRows({".........", ".........", "...RR....", ".........", ".........", ".........", ".........",
                         "--------B"}));
-    EXPECT_EQ(Text("LERROR"), SpacingErrorText);
-    EXPECT_EQ(Text("Laddr"), QStringLiteral("$00 *"));
+    EXPECT_EQ(text("LERROR"), SpacingErrorText);
+    EXPECT_EQ(text("Laddr"), QStringLiteral("$00 *"));
 }
 
 TEST_F(GlyphCommands, WritingTwiceStoresTheSameBytes)
 {
-    Click(1, 1);
+    click(1, 1);
     EXPECT_TRUE(window.BWRITEClick());
     EXPECT_TRUE(window.BWRITEClick());
-    EXPECT_EQ(SlotBytes(0), TopLeftGlyph);
-    EXPECT_EQ(CurrentFlags(), (Flags{false, true, true, false}));
-    EXPECT_EQ(Grid(), JoinRows(TopLeftPicture));
+    EXPECT_EQ(slotBytes(0), TopLeftGlyph);
+    EXPECT_EQ(currentFlags(), (Flags{false, true, true, false}));
+    EXPECT_EQ(grid(), JoinRows(TopLeftPicture));
 }
 
 // ---- Next and Previous ----
@@ -108,10 +108,10 @@ class Move : public EditorFixture, public testing::WithParamInterface<MoveCase> 
 TEST_P(Move, StepsNineBytesAndStopsAtTheEnds)
 {
     for (int i = 0; i < GetParam().nextPresses; ++i)
-        Press("BNEXT");
-    Press(GetParam().button);
+        press("BNEXT");
+    press(GetParam().button);
     EXPECT_EQ(window.addr(), GetParam().addr);
-    EXPECT_EQ(Text("Laddr"), QString::fromLatin1(GetParam().addrLabel));
+    EXPECT_EQ(text("Laddr"), QString::fromLatin1(GetParam().addrLabel));
     EXPECT_TRUE(dialogs.calls().empty());
 }
 
@@ -138,11 +138,11 @@ class SlotLabels : public EditorFixture, public testing::WithParamInterface<Labe
 TEST_P(SlotLabels, FollowTheSlot)
 {
     for (int i = 0; i < GetParam().nextPresses; ++i)
-        Press("BNEXT");
-    EXPECT_EQ(Text("Laddr"), QString::fromUtf8(GetParam().addr));
-    EXPECT_EQ(Text("LCODE"), QString::fromUtf8(GetParam().code));
-    EXPECT_EQ(Text("LCHIT"), QString::fromUtf8(GetParam().italian));
-    EXPECT_EQ(Text("LCHUS"), QString::fromUtf8(GetParam().us));
+        press("BNEXT");
+    EXPECT_EQ(text("Laddr"), QString::fromUtf8(GetParam().addr));
+    EXPECT_EQ(text("LCODE"), QString::fromUtf8(GetParam().code));
+    EXPECT_EQ(text("LCHIT"), QString::fromUtf8(GetParam().italian));
+    EXPECT_EQ(text("LCHUS"), QString::fromUtf8(GetParam().us));
 }
 
 INSTANTIATE_TEST_SUITE_P(Slots, SlotLabels,
@@ -156,9 +156,9 @@ INSTANTIATE_TEST_SUITE_P(Slots, SlotLabels,
 TEST_F(GlyphCommands, UnwrittenEditsMarkTheAddress)
 {
     for (int i = 0; i < 5; ++i)
-        Press("BNEXT");
-    Click(2, 2);
-    EXPECT_EQ(Text("Laddr"), QStringLiteral("$2D *"));
+        press("BNEXT");
+    click(2, 2);
+    EXPECT_EQ(text("Laddr"), QStringLiteral("$2D *"));
 }
 
 // ---- The write question in Next and Previous ----
@@ -181,19 +181,19 @@ class WritePromptOnMove : public EditorFixture, public testing::WithParamInterfa
 TEST_P(WritePromptOnMove, AsksOnlyForUnwrittenEdits)
 {
     const PromptCase& c = GetParam();
-    Press("BNEXT"); // slot 1, offset 9
+    press("BNEXT"); // slot 1, offset 9
     for (const auto& [row, column] : c.clicks)
-        Click(row, column);
+        click(row, column);
     if (c.answer)
         dialogs.answerYesNo(*c.answer);
-    Press(c.button);
+    press(c.button);
 
     EXPECT_EQ(dialogs.calls(), c.answer ? std::vector{WritePrompt} : std::vector<ScriptedDialogs::Call>{});
     EXPECT_EQ(window.addr(), c.addr);
-    EXPECT_EQ(SlotBytes(9), c.storedAt9);
-    EXPECT_EQ(Grid(), JoinRows(c.grid));
-    EXPECT_EQ(Text("Laddr"), QString::fromLatin1(c.addrLabel));
-    EXPECT_EQ(CurrentFlags(), c.flags);
+    EXPECT_EQ(slotBytes(9), c.storedAt9);
+    EXPECT_EQ(grid(), JoinRows(c.grid));
+    EXPECT_EQ(text("Laddr"), QString::fromLatin1(c.addrLabel));
+    EXPECT_EQ(currentFlags(), c.flags);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -259,9 +259,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GlyphCommands, WrittenGlyphAsksNothing)
 {
-    Click(1, 1);
-    Press("BWRITE");
-    Press("BNEXT");
+    click(1, 1);
+    press("BWRITE");
+    press("BNEXT");
     EXPECT_TRUE(dialogs.calls().empty());
     EXPECT_EQ(window.addr(), 9);
 }
@@ -271,17 +271,17 @@ class EndOfImage : public EditorFixture, public testing::WithParamInterface<Move
 TEST_P(EndOfImage, ReloadsTheSlotFromTheImage)
 {
     for (int i = 0; i < GetParam().nextPresses; ++i)
-        Press("BNEXT");
-    Click(1, 1);
-    Press("BWRITE");
-    Click(2, 2); // an edit that is never written
+        press("BNEXT");
+    click(1, 1);
+    press("BWRITE");
+    click(2, 2); // an edit that is never written
     dialogs.answerYesNo(false);
-    Press(GetParam().button);
+    press(GetParam().button);
 
     EXPECT_EQ(window.addr(), GetParam().addr);
-    EXPECT_EQ(Grid(), JoinRows(TopLeftPicture));
-    EXPECT_EQ(Text("Laddr"), QString::fromLatin1(GetParam().addrLabel));
-    EXPECT_EQ(CurrentFlags(), (Flags{false, false, true, false}));
+    EXPECT_EQ(grid(), JoinRows(TopLeftPicture));
+    EXPECT_EQ(text("Laddr"), QString::fromLatin1(GetParam().addrLabel));
+    EXPECT_EQ(currentFlags(), (Flags{false, false, true, false}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, EndOfImage,
@@ -293,50 +293,50 @@ INSTANTIATE_TEST_SUITE_P(Ends, EndOfImage,
 
 TEST_F(GlyphCommands, ClearAnsweredNoChangesNothing)
 {
-    Click(1, 1);
-    Click(3, 4);
-    Click(3, 5);
-    const std::string grid = Grid();
+    click(1, 1);
+    click(3, 4);
+    click(3, 5);
+    const std::string before = grid();
     dialogs.answerYesNo(false);
-    Press("BCLEAR");
+    press("BCLEAR");
 
     EXPECT_EQ(dialogs.calls(), std::vector{ClearPrompt});
-    EXPECT_EQ(Grid(), grid);
-    EXPECT_EQ(Text("LERROR"), SpacingErrorText);
-    EXPECT_EQ(CurrentFlags(), (Flags{true, false, false, false}));
+    EXPECT_EQ(grid(), before);
+    EXPECT_EQ(text("LERROR"), SpacingErrorText);
+    EXPECT_EQ(currentFlags(), (Flags{true, false, false, false}));
 }
 
 TEST_F(GlyphCommands, ClearEmptiesTheGridButNotTheImage)
 {
-    Click(1, 1);
-    Press("BWRITE");
-    Click(3, 4);
-    Click(3, 5);
+    click(1, 1);
+    press("BWRITE");
+    click(3, 4);
+    click(3, 5);
     dialogs.answerYesNo(true);
-    Press("BCLEAR");
+    press("BCLEAR");
 
-    EXPECT_EQ(Grid(), JoinRows(EmptyGrid));
-    EXPECT_EQ(Text("LERROR"), QString());
-    EXPECT_EQ(CurrentFlags(), (Flags{true, false, true, false})); // the image still has unsaved changes
-    EXPECT_EQ(SlotBytes(0), TopLeftGlyph);
+    EXPECT_EQ(grid(), JoinRows(EmptyGrid));
+    EXPECT_EQ(text("LERROR"), QString());
+    EXPECT_EQ(currentFlags(), (Flags{true, false, true, false})); // the image still has unsaved changes
+    EXPECT_EQ(slotBytes(0), TopLeftGlyph);
 
     // Away without writing, and back: the slot's old glyph again.
     dialogs.answerYesNo(false);
-    Press("BNEXT");
-    Press("BPREV");
-    EXPECT_EQ(Grid(), JoinRows(TopLeftPicture));
+    press("BNEXT");
+    press("BPREV");
+    EXPECT_EQ(grid(), JoinRows(TopLeftPicture));
     EXPECT_EQ(dialogs.calls(), (std::vector{ClearPrompt, WritePrompt}));
 }
 
 TEST_F(GlyphCommands, ClearLeavesTheLabelsToTheNextRefresh)
 {
-    Press("BWRITE");
+    press("BWRITE");
     dialogs.answerYesNo(true);
-    Press("BCLEAR");
+    press("BCLEAR");
     EXPECT_TRUE(window.hasUnwrittenEdits());
-    EXPECT_EQ(Text("Laddr"), QStringLiteral("$00"));
-    Click(1, 1);
-    EXPECT_EQ(Text("Laddr"), QStringLiteral("$00 *"));
+    EXPECT_EQ(text("Laddr"), QStringLiteral("$00"));
+    click(1, 1);
+    EXPECT_EQ(text("Laddr"), QStringLiteral("$00 *"));
 }
 
 } // namespace

@@ -43,7 +43,7 @@ public:
         });
         timer_.start(0);
     }
-    bool Ran() const { return ran_; }
+    bool ran() const { return ran_; }
 
 private:
     QTimer timer_;
@@ -76,7 +76,7 @@ protected:
     }
     void TearDown() override { QDir::setCurrent(previous_); }
 
-    QString InWork(const QString& name) const { return work_.filePath(name); }
+    QString inWork(const QString& name) const { return work_.filePath(name); }
 
     QTemporaryDir work_;
     QString previous_;
@@ -100,7 +100,7 @@ TEST_P(SaveDialogRules, ExtensionAndOverwrite)
 {
     const SaveCase& c = GetParam();
     for (const char* name : c.existing)
-        WriteFile(InWork(QString::fromUtf8(name)));
+        WriteFile(inWork(QString::fromUtf8(name)));
 
     QtDialogs dialogs;
     QString asked;
@@ -124,7 +124,7 @@ TEST_P(SaveDialogRules, ExtensionAndOverwrite)
     });
     const std::optional<QString> chosen = dialogs.runSaveDialog(QStringLiteral("NoName"));
 
-    ASSERT_TRUE(drive.Ran());
+    ASSERT_TRUE(drive.ran());
     if (c.askedAbout) {
         EXPECT_TRUE(asked.startsWith(QString::fromUtf8(c.askedAbout) + QStringLiteral(" already exists")))
             << asked.toStdString();
@@ -133,14 +133,14 @@ TEST_P(SaveDialogRules, ExtensionAndOverwrite)
     }
     if (c.result) {
         ASSERT_TRUE(chosen.has_value());
-        EXPECT_EQ(*chosen, InWork(QString::fromUtf8(c.result)));
+        EXPECT_EQ(*chosen, inWork(QString::fromUtf8(c.result)));
     } else {
         EXPECT_FALSE(chosen.has_value());
         EXPECT_TRUE(backInDialogAfterNo) << "No to the overwrite question leaves the dialog open";
     }
     // The dialog only chooses; it never writes.
     for (const char* name : c.existing)
-        EXPECT_EQ(QFileInfo(InWork(QString::fromUtf8(name))).size(), 256);
+        EXPECT_EQ(QFileInfo(inWork(QString::fromUtf8(name))).size(), 256);
     EXPECT_EQ(QDir(work_.path()).entryList(QDir::Files).size(), static_cast<qsizetype>(c.existing.size()));
 }
 
@@ -193,7 +193,7 @@ TEST_P(FileDialogs, FiltersListWhatTheyPromise)
 {
     const FileDialogKind& kind = GetParam();
     for (const char* name : {"font.bin", "README", "notes.txt"})
-        WriteFile(InWork(QString::fromUtf8(name)));
+        WriteFile(inWork(QString::fromUtf8(name)));
 
     const QStringList onlyBin{QStringLiteral("font.bin")};
     const QStringList all{QStringLiteral("README"), QStringLiteral("font.bin"), QStringLiteral("notes.txt")};
@@ -214,7 +214,7 @@ TEST_P(FileDialogs, FiltersListWhatTheyPromise)
         dialog->reject();
     });
     EXPECT_FALSE(kind.run(dialogs).has_value());
-    ASSERT_TRUE(drive.Ran());
+    ASSERT_TRUE(drive.ran());
     EXPECT_EQ(byFirstFilter, onlyBin);
     EXPECT_EQ(byAllFilter, all) << "the all-files filter lists names without a dot too";
 }
@@ -281,14 +281,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DialogTest, OpenDialogReturnsTheChosenFile)
 {
-    WriteFile(InWork(QStringLiteral("font.bin")));
+    WriteFile(inWork(QStringLiteral("font.bin")));
     QtDialogs dialogs;
     OnModal drive([](QWidget* dialog) {
         QLineEdit& field = NameField(dialog);
         field.setText(QStringLiteral("font.bin"));
         QTest::keyClick(&field, Qt::Key_Return);
     });
-    EXPECT_EQ(dialogs.runOpenDialog(), std::optional<QString>(InWork(QStringLiteral("font.bin"))));
+    EXPECT_EQ(dialogs.runOpenDialog(), std::optional<QString>(inWork(QStringLiteral("font.bin"))));
 }
 
 // --- the message boxes ------------------------------------------------------

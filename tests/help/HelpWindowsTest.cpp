@@ -71,7 +71,7 @@ const WindowCase WindowCases[] = {
 };
 
 class EachHelpWindow : public testing::TestWithParam<WindowCase> {
-protected:
+public:
     std::unique_ptr<HelpWindow> window = GetParam().make();
 };
 

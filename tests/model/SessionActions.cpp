@@ -202,11 +202,11 @@ State StateOf(const EditorModel& m)
 
 std::string StateName(const State& s)
 {
-    static const std::array<const char*, 3> places{"first slot", "a middle slot", "last slot"};
+    static const std::array<const char*, 3> Places{"first slot", "a middle slot", "last slot"};
     std::string text = s.unwritten ? "unwritten edits, " : "no unwritten edits, ";
     text += s.unsaved ? "unsaved changes, " : "no unsaved changes, ";
     text += s.error ? "an error, " : "no error, ";
-    return text + places[static_cast<std::size_t>(s.place)];
+    return text + Places[static_cast<std::size_t>(s.place)];
 }
 
 std::string StateShortName(const State& s)

@@ -177,10 +177,10 @@ std::string WindowSession::compare(const Action* a) const
     if (windowDots != modelDots)
         diff << "Dots by row:\n  window " << windowDots << "\n  model  " << modelDots << '\n';
 
-    static const std::array<const char*, 4> labelNames{"Laddr", "LCODE", "LCHIT", "LCHUS"};
-    for (std::size_t i = 0; i < labelNames.size(); ++i) {
+    static const std::array<const char*, 4> LabelNames{"Laddr", "LCODE", "LCHIT", "LCHUS"};
+    for (std::size_t i = 0; i < LabelNames.size(); ++i) {
         if (labels_[i]->text() != QString::fromStdString(m.labels[i]))
-            diff << labelNames[i] << ": window " << Quote(labels_[i]->text()) << ", model " << Quote(m.labels[i])
+            diff << LabelNames[i] << ": window " << Quote(labels_[i]->text()) << ", model " << Quote(m.labels[i])
                  << '\n';
     }
     if (labels_[4]->text() != QString::fromStdString(m.error))
