@@ -63,7 +63,7 @@ TEST_P(ApplicationNet, CatchesWhatEscapesEventHandling)
     app->setDialogs(c.withDialogs ? &dialogs : nullptr);
 
     bool wentOn = false;
-    QTimer::singleShot(0, [] { throw rm4::ImageIoError(rm4::IoMessage::DiskFull); });
+    QTimer::singleShot(0, [] { throw ImageIoError(IoMessage::DiskFull); });
     QTimer::singleShot(0, [&] {
         wentOn = true;
         if (c.goesOn)

@@ -63,9 +63,9 @@ TEST_P(GuardedFailure, StopsTheCommandAndShowsOneErrorDialog)
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, GuardedFailure,
-    testing::Values(FailureCase{"IoErrorGetsFullStop", [] { throw rm4::ImageIoError(rm4::IoMessage::ReadPastEnd); },
+    testing::Values(FailureCase{"IoErrorGetsFullStop", [] { throw ImageIoError(IoMessage::ReadPastEnd); },
                                 "Read past end of file."},
-                    FailureCase{"FullStopNotDoubled", [] { throw rm4::ImageIoError("No space left on device."); },
+                    FailureCase{"FullStopNotDoubled", [] { throw ImageIoError("No space left on device."); },
                                 "No space left on device."},
                     FailureCase{"OtherExceptionIsInternal", [] { throw std::out_of_range("slot 28"); },
                                 "Internal error: slot 28."},

@@ -22,7 +22,7 @@ namespace {
 struct SlotCase {
     const char* name;
     friend void PrintTo(const SlotCase& c, std::ostream* out) { *out << c.name; }
-    rm4::GlyphBytes bytes;
+    GlyphBytes bytes;
     GridPicture grid;
     bool error;
 };
@@ -108,7 +108,7 @@ TEST_P(ClickDots, TogglesAndChecksAtEveryClick)
     EXPECT_EQ(text("LERROR"), GetParam().error ? SpacingErrorText : QString());
     EXPECT_EQ(text("Laddr"), QStringLiteral("$00 *"));
     EXPECT_EQ(currentFlags(), (Flags{true, false, false, false}));
-    EXPECT_EQ(window.fontBuf(), rm4::TBuf{}); // only Write touches the image
+    EXPECT_EQ(window.fontBuf(), TBuf{}); // only Write touches the image
     EXPECT_TRUE(dialogs.calls().empty());
 }
 
@@ -206,7 +206,7 @@ using DisabledDots = EditorFixture;
 TEST_F(DisabledDots, IgnoreEveryClick)
 {
     for (int dot : rm4::DisabledDots) {
-        const rm4::DotPos pos = rm4::DotPosition(dot);
+        const DotPos pos = DotPosition(dot);
         click(pos.row, pos.column);
         click(pos.row, pos.column, Qt::RightButton);
     }
@@ -264,11 +264,10 @@ TEST_P(Repaint, OnlyDotsWhoseColourChanged)
 INSTANTIATE_TEST_SUITE_P(
     Clicks, Repaint,
     testing::Values(RepaintCase{"OneDot", {}, {1, 1}, {1}},
-                    RepaintCase{"MakingAPair", {{3, 4}}, {3, 5}, {rm4::DotNumber(3, 4), rm4::DotNumber(3, 5)}},
-                    RepaintCase{
-                        "BreakingAPair", {{3, 4}, {3, 5}}, {3, 5}, {rm4::DotNumber(3, 4), rm4::DotNumber(3, 5)}},
+                    RepaintCase{"MakingAPair", {{3, 4}}, {3, 5}, {DotNumber(3, 4), DotNumber(3, 5)}},
+                    RepaintCase{"BreakingAPair", {{3, 4}, {3, 5}}, {3, 5}, {DotNumber(3, 4), DotNumber(3, 5)}},
                     RepaintCase{"ElsewhereWhileAPairIsRed", {{3, 4}, {3, 5}}, {1, 1}, {1}},
-                    RepaintCase{"Mark", {}, {8, 9}, {rm4::MarkDot}}),
+                    RepaintCase{"Mark", {}, {8, 9}, {MarkDot}}),
     [](const testing::TestParamInfo<RepaintCase>& info) { return std::string(info.param.name); });
 
 } // namespace

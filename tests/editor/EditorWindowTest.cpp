@@ -30,13 +30,13 @@ TEST_F(EditorWindow, StartsOnSlotZeroOfTheEmptyImage)
     EXPECT_EQ(memo()->toPlainText(), QString());
     EXPECT_EQ(currentFlags(), (Flags{false, false, false, false}));
     EXPECT_EQ(window.addr(), 0);
-    EXPECT_EQ(window.fontBuf(), rm4::TBuf{});
+    EXPECT_EQ(window.fontBuf(), TBuf{});
     EXPECT_TRUE(dialogs.calls().empty());
 }
 
 TEST_F(EditorWindow, EveryDotIsTheShapeOfItsNumber)
 {
-    for (int n = 1; n <= rm4::DotCount; ++n) {
+    for (int n = 1; n <= DotCount; ++n) {
         auto* shape = window.findChild<DotShape*>(QStringLiteral("Shape%1").arg(n));
         ASSERT_NE(shape, nullptr) << n;
         EXPECT_EQ(window.shapes()[static_cast<std::size_t>(n - 1)], shape) << n;
@@ -74,8 +74,8 @@ TEST_F(EditorWindow, ControlsSitAtTheirDesignPlacesAt96Dpi)
             << box.name;
     }
     // The grid: 48 units between columns, 80 between rows.
-    for (int n = 1; n <= rm4::DotCount; ++n) {
-        const rm4::DotPos pos = rm4::DotPosition(n);
+    for (int n = 1; n <= DotCount; ++n) {
+        const DotPos pos = DotPosition(n);
         EXPECT_EQ(window.shapes()[static_cast<std::size_t>(n - 1)]->pos(),
                   QPoint(At96Dpi(24 + 48 * (pos.column - 1)), At96Dpi(24 + 80 * (pos.row - 1))))
             << "dot " << n;

@@ -33,7 +33,7 @@ Call ErrorDialog(const QString& message) { return {Kind::Error, {}, message}; }
 
 QString Title(const QString& fileName) { return QStringLiteral("RM4/150 Vuda Darad - ") + fileName; }
 
-constexpr rm4::GlyphBytes TopLeftGlyph{0x80, 0, 0, 0, 0, 0, 0, 0, 0x01};
+constexpr GlyphBytes TopLeftGlyph{0x80, 0, 0, 0, 0, 0, 0, 0, 0x01};
 constexpr GridPicture TopLeftPicture{
     "#........", ".........", ".........", ".........", ".........", ".........", ".........", "--------B",
 };
@@ -41,10 +41,10 @@ constexpr GridPicture TopLeftPicture{
 // How the user leaves the program.
 enum class ExitBy { Menu, Closing };
 
-rm4::TBuf ImageWith(const rm4::GlyphBytes& glyph)
+TBuf ImageWith(const GlyphBytes& glyph)
 {
-    rm4::TBuf image{};
-    rm4::StoreGlyph(image, 0, glyph);
+    TBuf image{};
+    StoreGlyph(image, 0, glyph);
     return image;
 }
 
@@ -55,7 +55,7 @@ void WriteBytes(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-QByteArray Bytes(const rm4::TBuf& image)
+QByteArray Bytes(const TBuf& image)
 {
     return QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
 }
@@ -103,7 +103,7 @@ protected:
 
     // Everything a failed command must leave as it was.
     struct EditorState {
-        rm4::TBuf image;
+        TBuf image;
         Flags flags;
         int addr;
         QString fileName, title, addrLabel;
@@ -137,7 +137,7 @@ TEST_F(FileMenu, LoadCancelledWithNoUnsavedWorkAsksNothingAndShowsSlot0)
 
 TEST_F(FileMenu, LoadOfAFontFileShowsItsSlot0AndItsName)
 {
-    rm4::TBuf image = ImageWith(TopLeftGlyph);
+    TBuf image = ImageWith(TopLeftGlyph);
     image[255] = 0xA5; // beyond the last slot, still part of the image
     WriteBytes(inFolder(QStringLiteral("font.bin")), Bytes(image));
     press("BNEXT");
@@ -226,9 +226,9 @@ TEST_P(SaveWithUnwrittenEdits, AsksToWriteFirstThenShowsSlot0FromTheImage)
     trigger("MSAVE");
 
     EXPECT_EQ(dialogs.calls(), (Calls{WritePrompt, SaveDialog(QStringLiteral("NoName"))}));
-    rm4::TBuf expected{};
+    TBuf expected{};
     if (GetParam().writeAnswer)
-        rm4::StoreGlyph(expected, 9, TopLeftGlyph);
+        StoreGlyph(expected, 9, TopLeftGlyph);
     EXPECT_EQ(window.fontBuf(), expected);
     EXPECT_EQ(ReadBytes(path), Bytes(expected));
     EXPECT_EQ(window.addr(), 0);
@@ -385,7 +385,7 @@ class LoadFailure : public FileMenu, public testing::WithParamInterface<LoadFail
 
 TEST_P(LoadFailure, ShowsTheErrorAndChangesNothing)
 {
-    const rm4::TBuf image = ImageWith(TopLeftGlyph);
+    const TBuf image = ImageWith(TopLeftGlyph);
     WriteBytes(inFolder(QStringLiteral("font.bin")), Bytes(image));
     dialogs.answerOpen(inFolder(QStringLiteral("font.bin")));
     trigger("MLOAD");

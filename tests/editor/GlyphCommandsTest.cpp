@@ -11,8 +11,8 @@ namespace {
 
 using Clicks = std::vector<std::pair<int, int>>; // (row, column)
 
-constexpr rm4::GlyphBytes NoBytes{};
-constexpr rm4::GlyphBytes TopLeftGlyph{0x80, 0, 0, 0, 0, 0, 0, 0, 0x01};
+constexpr GlyphBytes NoBytes{};
+constexpr GlyphBytes TopLeftGlyph{0x80, 0, 0, 0, 0, 0, 0, 0, 0x01};
 constexpr GridPicture TopLeftPicture{
     "#........", ".........", ".........", ".........", ".........", ".........", ".........", "--------B",
 };
@@ -26,7 +26,7 @@ struct WriteCase {
     const char* name;
     friend void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
     Clicks clicks;
-    rm4::GlyphBytes bytes;
+    GlyphBytes bytes;
 };
 
 class Write : public EditorFixture, public testing::WithParamInterface<WriteCase> {};
@@ -38,8 +38,8 @@ TEST_P(Write, StoresTheGridWithItsMarkAtTheSlot)
         click(row, column);
     press("BWRITE");
 
-    rm4::TBuf expected{};
-    rm4::StoreGlyph(expected, 9, GetParam().bytes);
+    TBuf expected{};
+    StoreGlyph(expected, 9, GetParam().bytes);
     EXPECT_EQ(window.fontBuf(), expected);
     EXPECT_EQ(DotSymbol(dot(8, 9)->colour()), 'B');
     EXPECT_TRUE(window.dots()(8, 9));
@@ -68,7 +68,7 @@ TEST_F(GlyphCommands, WriteRefusesAGlyphThatBreaksTheSpacingRule)
     press("BWRITE"); // the image now has unsaved changes
     click(3, 4);
     click(3, 5);
-    const rm4::TBuf image = window.fontBuf();
+    const TBuf image = window.fontBuf();
     const Flags flags = currentFlags();
 
     EXPECT_FALSE(window.BWRITEClick());
@@ -170,7 +170,7 @@ struct PromptCase {
     Clicks clicks;
     std::optional<bool> answer; // none: no question expected
     int addr;
-    rm4::GlyphBytes storedAt9;
+    GlyphBytes storedAt9;
     GridPicture grid;
     const char* addrLabel;
     Flags flags;

@@ -63,7 +63,7 @@ TEST_F(HexDump, TextTypedIntoTheBoxStaysThereAndChangesNothing)
     ASSERT_EQ(lines.size(), 34);
     EXPECT_EQ(lines[0], QStringLiteral("FF FF"));
     EXPECT_EQ(lines[1], QStringLiteral("00: 00 00 00 00 00 00 00 00 "));
-    EXPECT_EQ(window.fontBuf(), rm4::TBuf{});
+    EXPECT_EQ(window.fontBuf(), TBuf{});
 }
 
 } // namespace

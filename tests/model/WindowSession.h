@@ -19,10 +19,10 @@ class QPoint;
 
 namespace rm4 {
 class TZAZIREZI;
-namespace test {
+}
+namespace rm4::test {
 class ScriptedDialogs;
 }
-} // namespace rm4
 
 namespace rm4::model {
 
