@@ -21,6 +21,10 @@ enum class DotState {
     Disabled, // row 8 of columns 1 to 8, whatever its bit holds
 };
 
+// The grid of one glyph: a small value, cheap to copy and compare, so that
+// a history of edits or a transformation can hold grids. Its constructors
+// and the functions below keep the disabled dots Disabled and the mark dot
+// Off or Mark; only CheckSpacing puts dots in Error.
 class GlyphGrid {
 public:
     // The cleared grid: every enabled dot off.

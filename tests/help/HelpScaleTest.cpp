@@ -64,7 +64,7 @@ public:
         ASSERT_EQ(QGuiApplication::primaryScreen(), small);
     }
 
-    void ExpectDesignSizes(const HelpWindow& window) const
+    void expectDesignSizes(const HelpWindow& window) const
     {
         ExpectDesignSize(window, window.width(), GetParam().designSize.width(), "width");
         ExpectDesignSize(window, window.height(), GetParam().designSize.height(), "height");
@@ -83,7 +83,7 @@ TEST_P(HelpWindowOnScreens, StaysInsideTheSmallScreenAtItsDesignSize)
 {
     window->present();
     ASSERT_EQ(window->screen(), small);
-    ExpectDesignSizes(*window);
+    expectDesignSizes(*window);
 
     // At its designed position the window would run off the screen.
     const QRect area = small->availableGeometry();
@@ -107,7 +107,7 @@ TEST_P(HelpWindowOnScreens, IsScaledAgainWhenShownOnAScreenOfAnotherResolution)
         window->move(screen->availableGeometry().topLeft());
         window->present();
         ASSERT_EQ(window->screen(), screen);
-        ExpectDesignSizes(*window);
+        expectDesignSizes(*window);
         EXPECT_TRUE(screen->availableGeometry().contains(window->frameGeometry()));
         window->hide();
     }
