@@ -1,5 +1,7 @@
 #include "app/AppIdentity.h"
 
+namespace rm4 {
+
 QIcon ApplicationIcon()
 {
     QIcon icon;
@@ -9,3 +11,5 @@ QIcon ApplicationIcon()
 }
 
 QString AppDesktopFileName() { return QStringLiteral(RM4_APP_ID); }
+
+} // namespace rm4

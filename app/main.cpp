@@ -11,23 +11,25 @@
 
 int main(int argc, char* argv[])
 {
+    using namespace rm4;
+
     // Created before the application object so that it outlives it: the
     // application reports failures through it to the very end.
-    TQtDialogs dialogs;
-    TRmApplication app(argc, argv);
-    TRmApplication::setApplicationName(QStringLiteral("RM4FontZudez"));
-    TRmApplication::setDesktopFileName(AppDesktopFileName());
-    TRmApplication::setWindowIcon(ApplicationIcon());
+    QtDialogs dialogs;
+    RmApplication app(argc, argv);
+    RmApplication::setApplicationName(QStringLiteral("RM4FontZudez"));
+    RmApplication::setDesktopFileName(AppDesktopFileName());
+    RmApplication::setWindowIcon(ApplicationIcon());
     // Closing the last visible window must not end the program by itself:
     // the editor window's closing asks its questions first.
-    TRmApplication::setQuitOnLastWindowClosed(false);
-    app.SetDialogs(&dialogs);
+    RmApplication::setQuitOnLastWindowClosed(false);
+    app.setDialogs(&dialogs);
 
     TZAZIREZI editor(dialogs);
-    dialogs.SetWindow(&editor);
+    dialogs.setWindow(&editor);
     TForm1 about;
     TForm2 manual;
     editor.setHelpWindows(&about, &manual);
     editor.show();
-    return TRmApplication::exec();
+    return RmApplication::exec();
 }

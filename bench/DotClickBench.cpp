@@ -9,21 +9,22 @@
 
 #include <cstdlib>
 
+namespace rm4 {
 namespace {
 
 // The benchmark asks no questions; a question would be a fault.
-class NoDialogs : public TDialogs {
+class NoDialogs : public Dialogs {
 public:
-    bool AskYesNo(const QString&, const QString&) override { std::abort(); }
-    std::optional<QString> RunOpenDialog() override { std::abort(); }
-    std::optional<QString> RunSaveDialog(const QString&) override { std::abort(); }
-    ErrorChoice ShowError(const QString&) override { std::abort(); }
-    void EndProgram(int) override { std::abort(); }
+    bool askYesNo(const QString&, const QString&) override { std::abort(); }
+    std::optional<QString> runOpenDialog() override { std::abort(); }
+    std::optional<QString> runSaveDialog(const QString&) override { std::abort(); }
+    ErrorChoice showError(const QString&) override { std::abort(); }
+    void endProgram(int) override { std::abort(); }
 };
 
-TDotShape* Shape(const TZAZIREZI& window, int row, int column)
+DotShape* Shape(const TZAZIREZI& window, int row, int column)
 {
-    return window.shapes()[static_cast<std::size_t>(rm4::DotNumber(row, column) - 1)];
+    return window.shapes()[static_cast<std::size_t>(DotNumber(row, column) - 1)];
 }
 
 // Every iteration switches dot (3,5) on or off.
@@ -35,19 +36,20 @@ void Click(benchmark::State& state, bool besideAnotherDot)
     QCoreApplication::processEvents();
     if (besideAnotherDot) // then every other click makes a pair and the next one breaks it
         window.ShapeMouseUp(Shape(window, 3, 4), Qt::LeftButton, {}, {});
-    TDotShape* dot = Shape(window, 3, 5);
+    DotShape* dot = Shape(window, 3, 5);
     for (auto _ : state)
         window.ShapeMouseUp(dot, Qt::LeftButton, {}, {});
     benchmark::DoNotOptimize(window.dots());
 }
 
-void BM_DotClick(benchmark::State& state) { Click(state, false); }
-BENCHMARK(BM_DotClick);
+void DotClick(benchmark::State& state) { Click(state, false); }
+BENCHMARK(DotClick);
 
-void BM_DotClickMakingAndBreakingAPair(benchmark::State& state) { Click(state, true); }
-BENCHMARK(BM_DotClickMakingAndBreakingAPair);
+void DotClickMakingAndBreakingAPair(benchmark::State& state) { Click(state, true); }
+BENCHMARK(DotClickMakingAndBreakingAPair);
 
 } // namespace
+} // namespace rm4
 
 int main(int argc, char** argv)
 {

@@ -140,13 +140,11 @@ QImage RenderSheet(const TBuf& image, const std::string& title, int scale)
         painter.drawText(QRect(left, labelTop + LabelLine * scale, GlyphWidth * scale, LabelLine * scale),
                          Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(CodeLabel(slot)));
 
-        const TDots dots = DecodeGlyph(image, addr);
-        const TDots errors = DotsInPairs(FindAdjacentPairs(dots));
+        const GlyphGrid grid = CheckSpacing(SlotGrid(image, addr));
         painter.setPen(outline);
         for (int column = 1; column <= Columns; ++column) {
             for (int row = 1; row <= Rows; ++row)
-                DrawDot(painter, SheetDotCentre(slot, row, column, scale),
-                        Colour(GlyphDotState(dots, errors, row, column)), scale);
+                DrawDot(painter, SheetDotCentre(slot, row, column, scale), Colour(grid.state(row, column)), scale);
         }
     }
     return sheet;

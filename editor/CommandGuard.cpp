@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <new>
 
+namespace rm4 {
+
 namespace {
 
 QString FailureMessage(const std::exception_ptr& failure)
@@ -37,15 +39,17 @@ QString ErrorDialogText(const QString& message)
     return text;
 }
 
-void ReportFailure(TDialogs& dialogs, const std::exception_ptr& failure) noexcept
+void ReportFailure(Dialogs& dialogs, const std::exception_ptr& failure) noexcept
 {
     try {
         const QString text = ErrorDialogText(FailureMessage(failure));
-        if (dialogs.ShowError(text) == TDialogs::ErrorChoice::Abort)
-            dialogs.EndProgram(AbortExitStatus);
+        if (dialogs.showError(text) == Dialogs::ErrorChoice::Abort)
+            dialogs.endProgram(AbortExitStatus);
     } catch (...) {
         // The failure cannot even be shown: going on would hide it.
         std::fputs("rm4fontzudez: an error occurred that could not be shown\n", stderr);
         std::_Exit(AbortExitStatus);
     }
 }
+
+} // namespace rm4

@@ -11,6 +11,8 @@
 #include <exception>
 #include <utility>
 
+namespace rm4 {
+
 // The exit status when the user ends the program with Abort.
 inline constexpr int AbortExitStatus = 1;
 
@@ -19,13 +21,13 @@ inline constexpr int AbortExitStatus = 1;
 QString ErrorDialogText(const QString& message);
 
 // Shows the error dialog for a failure that ended a command; Abort there
-// ends the program through dialogs.EndProgram.
-void ReportFailure(TDialogs& dialogs, const std::exception_ptr& failure) noexcept;
+// ends the program through dialogs.endProgram.
+void ReportFailure(Dialogs& dialogs, const std::exception_ptr& failure) noexcept;
 
 // Runs one command. Returns true when it ran to its end, false when a
 // failure stopped it (the failure has then been reported).
 template <typename Command>
-bool RunGuarded(TDialogs& dialogs, Command&& command) noexcept
+bool RunGuarded(Dialogs& dialogs, Command&& command) noexcept
 {
     try {
         std::forward<Command>(command)();
@@ -35,3 +37,5 @@ bool RunGuarded(TDialogs& dialogs, Command&& command) noexcept
         return false;
     }
 }
+
+} // namespace rm4

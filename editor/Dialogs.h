@@ -8,31 +8,35 @@
 
 #include <optional>
 
-class TDialogs {
+namespace rm4 {
+
+class Dialogs {
 public:
-    virtual ~TDialogs() = default;
+    virtual ~Dialogs() = default;
 
     // A modal Yes/No question; Yes is the default button. Escape or closing
     // the box answers No. Returns true for Yes.
-    virtual bool AskYesNo(const QString& title, const QString& text) = 0;
+    virtual bool askYesNo(const QString& title, const QString& text) = 0;
 
     // The open dialog (DOPEN): the chosen path, or nothing when cancelled.
-    virtual std::optional<QString> RunOpenDialog() = 0;
+    virtual std::optional<QString> runOpenDialog() = 0;
 
     // The save dialog (DSAVE), its name field preset with presetName: the
     // final path (".bin" added where it belongs, overwriting confirmed), or
     // nothing when cancelled.
-    virtual std::optional<QString> RunSaveDialog(const QString& presetName) = 0;
+    virtual std::optional<QString> runSaveDialog(const QString& presetName) = 0;
 
     enum class ErrorChoice { Ok, Abort };
 
     // The general error dialog for input/output failures: the message, shown
     // as given, with the buttons OK (go on) and Abort (end the program).
     // Escape or closing the box means OK.
-    virtual ErrorChoice ShowError(const QString& message) = 0;
+    virtual ErrorChoice showError(const QString& message) = 0;
 
     // Ends the program with the exit status. The caller returns straight
     // away and does nothing more; the process ends as soon as control is
     // back in the event loop.
-    virtual void EndProgram(int status) = 0;
+    virtual void endProgram(int status) = 0;
 };
+
+} // namespace rm4

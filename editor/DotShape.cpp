@@ -1,5 +1,6 @@
 #include "editor/DotShape.h"
 
+#include "image/DotColours.h"
 #include "ui/DesignUnits.h"
 
 #include <QMouseEvent>
@@ -7,27 +8,31 @@
 
 #include <algorithm>
 
+namespace rm4 {
+
 namespace {
 constexpr int DiameterUnits = 44;
 constexpr int OutlineUnits = 1;
 } // namespace
 
-TDotShape::TDotShape(int number, QWidget* parent)
+DotShape::DotShape(int number, QWidget* parent)
     : QWidget(parent)
     , number_(number)
 {
     setObjectName(QStringLiteral("Shape%1").arg(number));
 }
 
-void TDotShape::SetColour(const QColor& colour)
+void DotShape::setState(DotState state)
 {
-    if (colour == colour_)
+    if (state == state_)
         return;
-    colour_ = colour;
+    state_ = state;
     update();
 }
 
-void TDotShape::paintEvent(QPaintEvent*)
+QColor DotShape::colour() const { return QColor(static_cast<QRgb>(DotRgb(state_))); }
+
+void DotShape::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -37,18 +42,20 @@ void TDotShape::paintEvent(QPaintEvent*)
     // The outline lies inside the circle's box, so nothing is clipped.
     const QRectF box((width() - diameter) / 2, (height() - diameter) / 2, diameter, diameter);
     painter.setPen(QPen(Qt::black, pen));
-    painter.setBrush(colour_);
+    painter.setBrush(colour());
     painter.drawEllipse(box.adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2));
 }
 
-void TDotShape::mousePressEvent(QMouseEvent* event)
+void DotShape::mousePressEvent(QMouseEvent* event)
 {
     // Accepting the press makes the release come to this dot.
     event->accept();
 }
 
-void TDotShape::mouseReleaseEvent(QMouseEvent* event)
+void DotShape::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
-    emit MouseUp(this, event->button(), event->modifiers(), event->position().toPoint());
+    emit mouseUp(this, event->button(), event->modifiers(), event->position().toPoint());
 }
+
+} // namespace rm4

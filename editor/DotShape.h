@@ -1,25 +1,32 @@
-// One dot of the glyph grid: a circle with a black outline whose fill colour
-// is the dot's state. A released mouse button is reported with MouseUp.
+// One dot of the glyph grid: a circle with a black outline, filled with the
+// colour of the dot's state. A released mouse button is reported with
+// mouseUp.
 #pragma once
+
+#include "image/GlyphGrid.h"
 
 #include <QColor>
 #include <QPoint>
 #include <QWidget>
 
-class TDotShape : public QWidget {
+namespace rm4 {
+
+class DotShape : public QWidget {
     Q_OBJECT
 public:
     // number is the dot's number, 1 to 72.
-    TDotShape(int number, QWidget* parent = nullptr);
+    explicit DotShape(int number, QWidget* parent = nullptr);
 
-    int Number() const { return number_; }
+    int number() const { return number_; }
 
-    QColor Colour() const { return colour_; }
-    // Repaints only when the colour actually changes.
-    void SetColour(const QColor& colour);
+    DotState state() const { return state_; }
+    // Repaints only when the state actually changes.
+    void setState(DotState state);
+    // The fill colour the state is painted in.
+    QColor colour() const;
 
 signals:
-    void MouseUp(TDotShape* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
+    void mouseUp(rm4::DotShape* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -28,5 +35,7 @@ protected:
 
 private:
     int number_;
-    QColor colour_{Qt::white};
+    DotState state_ = DotState::Off;
 };
+
+} // namespace rm4

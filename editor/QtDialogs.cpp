@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+namespace rm4 {
+
 namespace {
 
 const QString BinExtension = QStringLiteral(".bin");
@@ -44,9 +46,9 @@ void PrepareFileDialog(QFileDialog& dialog, const QStringList& filters)
 // the bare name exists, and Qt's own overwrite question would judge the name
 // before the extension is added. The question is asked here, inside the
 // dialog: No leaves the user in the dialog to pick another name.
-class TSaveFileDialog : public QFileDialog {
+class SaveFileDialog : public QFileDialog {
 public:
-    explicit TSaveFileDialog(QWidget* parent)
+    explicit SaveFileDialog(QWidget* parent)
         : QFileDialog(parent)
     {
         PrepareFileDialog(*this, {QStringLiteral("File BIN (*.bin)"), QStringLiteral("Tutti i file (*)")});
@@ -56,7 +58,7 @@ public:
     }
 
     // The path to write to after the last accepted run.
-    QString FinalPath() const { return finalPath_; }
+    QString finalPath() const { return finalPath_; }
 
     void accept() override
     {
@@ -73,18 +75,18 @@ public:
             setDirectory(path);
             return;
         }
-        if ((target.exists() || target.isSymLink()) && !ConfirmOverwrite(target.fileName()))
+        if ((target.exists() || target.isSymLink()) && !confirmOverwrite(target.fileName()))
             return;
         finalPath_ = path;
         QFileDialog::accept();
     }
 
 private:
-    bool ConfirmOverwrite(const QString& name)
+    bool confirmOverwrite(const QString& name)
     {
         QMessageBox box(
             QMessageBox::Warning, windowTitle(),
-            QCoreApplication::translate("TSaveFileDialog", "%1 already exists.\nDo you want to replace it?").arg(name),
+            QCoreApplication::translate("SaveFileDialog", "%1 already exists.\nDo you want to replace it?").arg(name),
             QMessageBox::Yes | QMessageBox::No, this);
         box.setDefaultButton(QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
@@ -95,21 +97,21 @@ private:
     QString finalPath_;
 };
 
-TQtDialogs::TQtDialogs(QWidget* window)
+QtDialogs::QtDialogs(QWidget* window)
     : window_(window)
 {
 }
 
-TQtDialogs::~TQtDialogs()
+QtDialogs::~QtDialogs()
 {
     // Dialogs already deleted with their window are null here.
     delete open_.data();
     delete save_.data();
 }
 
-void TQtDialogs::SetWindow(QWidget* window) { window_ = window; }
+void QtDialogs::setWindow(QWidget* window) { window_ = window; }
 
-bool TQtDialogs::AskYesNo(const QString& title, const QString& text)
+bool QtDialogs::askYesNo(const QString& title, const QString& text)
 {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, window_);
     box.setDefaultButton(QMessageBox::Yes);
@@ -118,7 +120,7 @@ bool TQtDialogs::AskYesNo(const QString& title, const QString& text)
     return box.clickedButton() == box.button(QMessageBox::Yes);
 }
 
-QFileDialog& TQtDialogs::OpenDialog()
+QFileDialog& QtDialogs::openDialog()
 {
     if (!open_) {
         open_ = new QFileDialog(window_);
@@ -130,18 +132,18 @@ QFileDialog& TQtDialogs::OpenDialog()
     return *open_;
 }
 
-TSaveFileDialog& TQtDialogs::SaveDialog()
+SaveFileDialog& QtDialogs::saveDialog()
 {
     if (!save_) {
-        save_ = new TSaveFileDialog(window_);
+        save_ = new SaveFileDialog(window_);
         saveFolder_ = QDir::currentPath();
     }
     return *save_;
 }
 
-std::optional<QString> TQtDialogs::RunOpenDialog()
+std::optional<QString> QtDialogs::runOpenDialog()
 {
-    QFileDialog& dialog = OpenDialog();
+    QFileDialog& dialog = openDialog();
     dialog.setDirectory(StartFolder(openFolder_));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
@@ -152,20 +154,20 @@ std::optional<QString> TQtDialogs::RunOpenDialog()
     return chosen.first();
 }
 
-std::optional<QString> TQtDialogs::RunSaveDialog(const QString& presetName)
+std::optional<QString> QtDialogs::runSaveDialog(const QString& presetName)
 {
-    TSaveFileDialog& dialog = SaveDialog();
+    SaveFileDialog& dialog = saveDialog();
     dialog.setDirectory(StartFolder(saveFolder_));
     dialog.selectFile(presetName);
-    if (dialog.exec() != QDialog::Accepted || dialog.FinalPath().isEmpty())
+    if (dialog.exec() != QDialog::Accepted || dialog.finalPath().isEmpty())
         return std::nullopt;
-    saveFolder_ = QFileInfo(dialog.FinalPath()).absolutePath();
-    return dialog.FinalPath();
+    saveFolder_ = QFileInfo(dialog.finalPath()).absolutePath();
+    return dialog.finalPath();
 }
 
-TDialogs::ErrorChoice TQtDialogs::ShowError(const QString& message)
+Dialogs::ErrorChoice QtDialogs::showError(const QString& message)
 {
-    QMessageBox box(QMessageBox::Critical, QCoreApplication::translate("TQtDialogs", "Error"), message,
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::translate("QtDialogs", "Error"), message,
                     QMessageBox::Ok | QMessageBox::Abort, window_);
     box.setDefaultButton(QMessageBox::Ok);
     // A stray Escape or closing the box must never end the program.
@@ -174,4 +176,6 @@ TDialogs::ErrorChoice TQtDialogs::ShowError(const QString& message)
     return box.clickedButton() == box.button(QMessageBox::Abort) ? ErrorChoice::Abort : ErrorChoice::Ok;
 }
 
-void TQtDialogs::EndProgram(int status) { QCoreApplication::exit(status); }
+void QtDialogs::endProgram(int status) { QCoreApplication::exit(status); }
+
+} // namespace rm4

@@ -11,36 +11,41 @@
 
 class QFileDialog;
 class QWidget;
-class TSaveFileDialog;
 
-class TQtDialogs : public TDialogs {
+namespace rm4 {
+
+class SaveFileDialog;
+
+class QtDialogs : public Dialogs {
 public:
-    explicit TQtDialogs(QWidget* window = nullptr);
-    ~TQtDialogs() override;
-    TQtDialogs(const TQtDialogs&) = delete;
-    TQtDialogs& operator=(const TQtDialogs&) = delete;
+    explicit QtDialogs(QWidget* window = nullptr);
+    ~QtDialogs() override;
+    QtDialogs(const QtDialogs&) = delete;
+    QtDialogs& operator=(const QtDialogs&) = delete;
 
     // The window every box and file dialog is centred on and modal to. Set
     // it before the first dialog runs: the file dialogs are created then.
-    void SetWindow(QWidget* window);
+    void setWindow(QWidget* window);
 
-    bool AskYesNo(const QString& title, const QString& text) override;
-    std::optional<QString> RunOpenDialog() override;
-    std::optional<QString> RunSaveDialog(const QString& presetName) override;
-    ErrorChoice ShowError(const QString& message) override;
-    void EndProgram(int status) override;
+    bool askYesNo(const QString& title, const QString& text) override;
+    std::optional<QString> runOpenDialog() override;
+    std::optional<QString> runSaveDialog(const QString& presetName) override;
+    ErrorChoice showError(const QString& message) override;
+    void endProgram(int status) override;
 
 private:
-    QFileDialog& OpenDialog();
-    TSaveFileDialog& SaveDialog();
+    QFileDialog& openDialog();
+    SaveFileDialog& saveDialog();
 
     QPointer<QWidget> window_;
     // One dialog of each kind for the whole run, so each keeps the filter
     // last selected in it. Owned by the window once it has one.
     QPointer<QFileDialog> open_;
-    QPointer<TSaveFileDialog> save_;
+    QPointer<SaveFileDialog> save_;
     // The folder each dialog starts in: the working directory at first,
     // then the folder of the file last chosen in that dialog.
     QString openFolder_;
     QString saveFolder_;
 };
+
+} // namespace rm4

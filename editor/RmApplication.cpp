@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <exception>
 
-TRmApplication::TRmApplication(int& argc, char** argv)
+namespace rm4 {
+
+RmApplication::RmApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
 }
 
-bool TRmApplication::notify(QObject* receiver, QEvent* event)
+bool RmApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
@@ -24,3 +26,5 @@ bool TRmApplication::notify(QObject* receiver, QEvent* event)
         return false;
     }
 }
+
+} // namespace rm4

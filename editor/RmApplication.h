@@ -5,18 +5,22 @@
 
 #include <QApplication>
 
-class TDialogs;
+namespace rm4 {
 
-class TRmApplication : public QApplication {
+class Dialogs;
+
+class RmApplication : public QApplication {
 public:
-    TRmApplication(int& argc, char** argv);
+    RmApplication(int& argc, char** argv);
 
     // Where failures caught here are reported. Without it a failure ends
     // the program with a message on the standard error stream.
-    void SetDialogs(TDialogs* dialogs) { dialogs_ = dialogs; }
+    void setDialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
 
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
-    TDialogs* dialogs_ = nullptr;
+    Dialogs* dialogs_ = nullptr;
 };
+
+} // namespace rm4

@@ -1,49 +1,47 @@
 // The editor window: shows one glyph slot of the font image as a grid of 72
 // dots, lets the user draw the glyph, writes it back into the image and
 // moves between the 28 slots. It owns all editing state for the whole run.
+// Its construction and layout are in UZudezLayout.cpp; its state, view and
+// handlers in UZudez.cpp.
 #pragma once
 
+#include "editor/CommandGuard.h"
 #include "editor/Dialogs.h"
-#include "image/DotColours.h"
 #include "image/FontImage.h"
+#include "image/GlyphGrid.h"
+#include "ui/DesignScale.h"
 
-#include <QColor>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 
 #include <array>
+#include <utility>
 
 class QAction;
 class QFrame;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class TDotShape;
 
-// The fill colour of a dot is its state.
-namespace DotColour {
-inline const QColor Off{QRgb(rm4::DotOffRgb)}; // white
-inline const QColor On{QRgb(rm4::DotOnRgb)}; // black
-inline const QColor Mark{QRgb(rm4::DotMarkRgb)}; // blue: the end-of-character mark, dot 72
-inline const QColor Error{QRgb(rm4::DotErrorRgb)}; // red: an on dot that breaks the spacing rule
-inline const QColor Disabled{QRgb(rm4::DotDisabledRgb)}; // silver: row 8 of columns 1 to 8
-} // namespace DotColour
+namespace rm4 {
+
+class DotShape;
 
 // Element n - 1 is the dot control Shape<n>.
-using Tshapes = std::array<TDotShape*, rm4::DotCount>;
+using Tshapes = std::array<DotShape*, DotCount>;
 
 class TZAZIREZI : public QMainWindow {
     Q_OBJECT
 public:
     // Every question the window asks goes through dialogs, which must
     // outlive the window.
-    explicit TZAZIREZI(TDialogs& dialogs, QWidget* parent = nullptr);
+    explicit TZAZIREZI(Dialogs& dialogs, QWidget* parent = nullptr);
 
     // The editing state, read-only from outside.
-    const rm4::TBuf& fontBuf() const { return FontBuf; }
+    const TBuf& fontBuf() const { return FontBuf; }
     const Tshapes& shapes() const { return Shapes; }
-    const rm4::TDots& dots() const { return Dots; }
+    const TDots& dots() const { return Dots; }
     int addr() const { return Addr; }
     bool charModified() const { return CharModified; }
     bool charWritten() const { return CharWritten; }
@@ -52,17 +50,14 @@ public:
     const QString& fileName() const { return FileName; }
 
     // The current glyph was edited and the edits are not dealt with yet.
-    bool HasUnwrittenEdits() const { return CharModified && !CharWritten; }
+    bool hasUnwrittenEdits() const { return CharModified && !CharWritten; }
     // The image was changed by a write and not saved since.
-    bool HasUnsavedChanges() const { return BufModified && !BufSaved; }
-
-    // Replaces the image without touching the flags or the view.
-    void SetImage(const rm4::TBuf& image);
+    bool hasUnsavedChanges() const { return BufModified && !BufSaved; }
 
     // The windows the Help menu shows; either may be null.
     void setHelpWindows(QWidget* about, QWidget* manual);
 
-    // View.
+    // View. A dot is repainted only when its own state changed.
     void DispChar(int addr);
     bool CheckErrors();
     void DispData(int addr);
@@ -70,7 +65,7 @@ public:
 
     // Dot editing: any button released on an enabled dot toggles it; the
     // button, the modifier keys and the position do not matter.
-    void ShapeMouseUp(TDotShape* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
+    void ShapeMouseUp(DotShape* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
 
     // Glyph commands.
     bool BWRITEClick();
@@ -98,7 +93,7 @@ public:
     // Closing the window by the window manager: runs Exit.
     void FormClose();
 
-    enum class TSaveAnswer {
+    enum class SaveAnswer {
         NothingToSave, // the image had no unsaved changes: no question
         Saved, // Yes, and the image was saved
         Discarded, // No: the changes are given up without asking again
@@ -106,7 +101,7 @@ public:
     };
     // Asks whether to save the image when it has unsaved changes; Yes runs
     // Save. The flags are left to the caller.
-    TSaveAnswer AskSaveImage(const QString& title);
+    SaveAnswer AskSaveImage(const QString& title);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -114,51 +109,54 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    using TColours = std::array<QColor, rm4::DotCount>;
+    // Construction and layout.
+    void createControls();
+    void createMenu();
+    // Fonts, positions and sizes from the design units at the current
+    // screen resolution.
+    void applyScale();
+    // Positions and sizes; the stretching controls follow the client width.
+    void layOutControls();
 
+    // State and view.
     void FormCreate();
-    void CreateControls();
-    void CreateMenu();
-    // Sizes, positions and fonts from the design units at the current
-    // screen resolution; the stretching controls follow the client width.
-    void ApplyScale();
-    void ScreenChanged();
-    void LayOutControls();
-    void ShowTitle();
-    void SetErrorLine(const QString& text);
-
-    TColours GridColours() const;
-    void ShowColours(const TColours& colours);
-    // CheckErrors on colours that are not yet shown in the grid.
-    bool CheckColours(TColours& colours);
-    void MoveBy(int step);
+    void showTitle();
+    void setErrorLine(const QString& text);
+    // Shows grid_ in the dot controls.
+    void showGrid();
+    void moveBy(int step);
 
     // Runs a handler through the error boundary.
     template <typename Handler>
-    void Guarded(Handler&& handler);
+    void guarded(Handler&& handler)
+    {
+        RunGuarded(dialogs_, std::forward<Handler>(handler));
+    }
     // The write prompt before Load, Save and Exit, after which the current
     // glyph counts as dealt with. False when the user said Yes and Write
     // refused the glyph: the command stops and the edits stay.
-    bool DealWithUnwrittenEdits();
+    bool dealWithUnwrittenEdits();
     // Save after its write prompt; false when the dialog was cancelled.
-    bool SaveImage();
+    bool saveImage();
 
-    TDialogs& Dialogs;
+    Dialogs& dialogs_;
 
     // Editing state.
-    rm4::TBuf FontBuf{};
+    TBuf FontBuf{};
     Tshapes Shapes{};
-    rm4::TDots Dots;
+    TDots Dots;
     int Addr = 0;
     bool CharModified = false;
     bool CharWritten = false;
     bool BufModified = false;
     bool BufSaved = false;
     QString FileName = QStringLiteral("NoName");
+    // The grid the dot controls show: the glyph being edited.
+    GlyphGrid grid_;
 
     // Controls.
-    QWidget* ClientArea = nullptr;
-    std::array<QLabel*, 4> Captions{};
+    QWidget* clientArea_ = nullptr;
+    std::array<QLabel*, 4> captions_{}; // Label1 to Label4
     QLabel* Laddr = nullptr;
     QLabel* LCODE = nullptr;
     QLabel* LCHIT = nullptr;
@@ -177,8 +175,10 @@ private:
     QAction* MMAN = nullptr;
     QAction* MINFO = nullptr;
 
-    QPointer<QWidget> AboutWindow;
-    QPointer<QWidget> ManualWindow;
+    QPointer<QWidget> aboutWindow_;
+    QPointer<QWidget> manualWindow_;
 
-    int ScaledForDpi = 0; // the logical resolution the controls were last sized for
+    DesignScale scale_;
 };
+
+} // namespace rm4

@@ -2,45 +2,103 @@
 
 #include "ui/DesignUnits.h"
 
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace rm4 {
 
 namespace {
 constexpr int ButtonHeight = 78;
 }
 
-THelpWindow::THelpWindow(QWidget* parent, const QString& objectName, const QString& title, QSize designSize,
-                         QPoint designPos)
+HelpWindow::HelpWindow(QWidget* parent, const QString& objectName, const QString& title, QSize designSize,
+                       QPoint designPos, bool fixedSize)
     : QWidget(parent, Qt::Window)
+    , designSize_(designSize)
+    , fixedSize_(fixedSize)
+    , scale_(*this, [this](int oldDpi, int newDpi) { rescale(oldDpi, newDpi); })
 {
     setObjectName(objectName);
     setWindowTitle(title);
-    resize(Px(designSize.width()), Px(designSize.height()));
-    move(Px(designPos.x()), Px(designPos.y()));
+    move(px(designPos.x()), px(designPos.y()));
 
     Button1 = new QPushButton(QStringLiteral("Dismiss"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    connect(Button1, &QPushButton::clicked, this, &THelpWindow::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, &HelpWindow::Button1Click);
 }
 
-void THelpWindow::Present()
+void HelpWindow::present()
 {
     show();
     raise();
     activateWindow();
 }
 
-void THelpWindow::Button1Click() { hide(); }
+void HelpWindow::Button1Click() { hide(); }
 
-int THelpWindow::Px(int designUnits) const { return DesignToPixels(*this, designUnits); }
+int HelpWindow::px(int designUnits) const { return DesignToPixels(*this, designUnits); }
 
-QRect THelpWindow::PxRect(int left, int top, int width, int height) const
+QRect HelpWindow::pxRect(int left, int top, int width, int height) const
 {
-    return {Px(left), Px(top), Px(width), Px(height)};
+    return {px(left), px(top), px(width), px(height)};
 }
 
-void THelpWindow::resizeEvent(QResizeEvent* event)
+void HelpWindow::scaleToScreen()
+{
+    scale_.update();
+    // Inside the screen of its designed position before the window is
+    // created, so that it is created on that screen.
+    QScreen* screen = QGuiApplication::screenAt(pos());
+    keepInsideScreen(screen != nullptr ? screen : QGuiApplication::primaryScreen());
+}
+
+void HelpWindow::rescale(int oldDpi, int newDpi)
+{
+    // The designed size at first; later the window keeps its size in design
+    // units, whatever the user made of it.
+    const QSize size
+        = oldDpi == 0 ? QSize(px(designSize_.width()), px(designSize_.height())) : this->size() * newDpi / oldDpi;
+    if (fixedSize_)
+        setFixedSize(size);
+    else
+        resize(size);
+    layOut();
+}
+
+void HelpWindow::layOut()
+{
+    const int buttonHeight = px(ButtonHeight);
+    Button1->setGeometry(0, height() - buttonHeight, width(), buttonHeight);
+    layOutContents();
+}
+
+void HelpWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    scale_.shown(windowHandle(), this);
+    keepInsideScreen(screen());
+}
+
+void HelpWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const int buttonHeight = Px(ButtonHeight);
-    Button1->setGeometry(0, height() - buttonHeight, width(), buttonHeight);
+    layOut();
 }
+
+void HelpWindow::keepInsideScreen(const QScreen* screen)
+{
+    if (screen == nullptr)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    // Where the window is larger than the area, its top left corner stays inside.
+    const int left = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+    const int top = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+    if (left != frame.left() || top != frame.top())
+        move(left, top);
+}
+
+} // namespace rm4

@@ -3,29 +3,57 @@
 // bottom edge that hides it.
 #pragma once
 
+#include "ui/DesignScale.h"
+
 #include <QWidget>
 
 class QPushButton;
+class QScreen;
 
-class THelpWindow : public QWidget {
+namespace rm4 {
+
+class HelpWindow : public QWidget {
     Q_OBJECT
 public:
     // Shows the window, or brings it to the front when it is already open.
     // The window is modeless: the editor stays usable beside it.
-    void Present();
+    void present();
 
 public slots:
     void Button1Click();
 
 protected:
-    // objectName and title of the window; its client size and its position on
-    // the screen in design units.
-    THelpWindow(QWidget* parent, const QString& objectName, const QString& title, QSize designSize, QPoint designPos);
+    // objectName and title of the window; its client size and its position
+    // on the screen in design units. A window of fixed size cannot be
+    // resized by the user.
+    HelpWindow(QWidget* parent, const QString& objectName, const QString& title, QSize designSize, QPoint designPos,
+               bool fixedSize);
 
-    int Px(int designUnits) const;
-    QRect PxRect(int left, int top, int width, int height) const;
+    int px(int designUnits) const;
+    QRect pxRect(int left, int top, int width, int height) const;
 
+    // Lays the window out for the resolution of its screen; the last step
+    // of a subclass's constructor, once its contents exist.
+    void scaleToScreen();
+    // Fonts and places of the contents above the button, for the current
+    // resolution and window size.
+    virtual void layOutContents() = 0;
+
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
     QPushButton* Button1;
+
+private:
+    void rescale(int oldDpi, int newDpi);
+    void layOut();
+    // Moves the window into the available area of screen, where its
+    // position would leave part of it outside.
+    void keepInsideScreen(const QScreen* screen);
+
+    QSize designSize_;
+    bool fixedSize_;
+    DesignScale scale_;
 };
+
+} // namespace rm4

@@ -4,13 +4,14 @@
 #include <QLabel>
 #include <QPixmap>
 
+namespace rm4 {
+
 namespace {
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font)
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setFont(font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
@@ -18,45 +19,46 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
 } // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : THelpWindow(parent, QStringLiteral("Form1"), QStringLiteral("About RM4FontZudez"), {611, 546}, {477, 439})
+    : HelpWindow(parent, QStringLiteral("Form1"), QStringLiteral("About RM4FontZudez"), {611, 546}, {477, 439}, true)
 {
-    // The layout is fixed, so the texts get sizes in design units too and
-    // fit their boxes on every screen.
-    QFont sans(QStringLiteral("DejaVu Sans"));
-
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setScaledContents(true);
-    Image1->setGeometry(PxRect(240, 8, 160, 120));
 
-    QFont title = sans;
-    title.setPixelSize(Px(20));
-    title.setBold(true);
-    Label2 = MakeLabel(this, "Label2", QStringLiteral("RM4/150 Vuda Darad"), title);
+    Label2 = MakeLabel(this, "Label2", QStringLiteral("RM4/150 Vuda Darad"));
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label2->setGeometry(PxRect(192, 128, 252, 37));
-
-    QFont body = sans;
-    body.setPixelSize(Px(20));
     Label1 = MakeLabel(this, "Label1",
                        QStringLiteral("A little program to display and edit the RM4/150\n"
-                                      "italian army teletypewriter font"),
-                       body);
-    Label1->setGeometry(PxRect(16, 184, 611, 162));
-
+                                      "italian army teletypewriter font"));
     // Between the description and the button.
-    QFont small = sans;
-    small.setPixelSize(Px(18));
     Label3 = MakeLabel(this, "Label3",
                        QStringLiteral("Copyright \u00a9 2026 the RM4FontZudez developers.\n"
                                       "This program comes with ABSOLUTELY NO WARRANTY. It is free software "
-                                      "under the GNU General Public License, version 3 or any later version."),
-                       small);
+                                      "under the GNU General Public License, version 3 or any later version."));
     Label3->setWordWrap(true);
-    Label3->setGeometry(PxRect(16, 346, 579, 118));
 
-    // Everything sits at fixed places, so the window keeps its designed size.
-    setFixedSize(size());
+    // Everything sits at fixed places, so the window's size is fixed too.
+    scaleToScreen();
+}
+
+void TForm1::layOutContents()
+{
+    // The layout is fixed, so the texts get sizes in design units too and
+    // fit their boxes on every screen.
+    QFont body(QStringLiteral("DejaVu Sans"));
+    body.setPixelSize(px(20));
+    QFont title = body;
+    title.setBold(true);
+    QFont small = body;
+    small.setPixelSize(px(18));
+
+    Image1->setGeometry(pxRect(240, 8, 160, 120));
+    Label2->setFont(title);
+    Label2->setGeometry(pxRect(192, 128, 252, 37));
+    Label1->setFont(body);
+    Label1->setGeometry(pxRect(16, 184, 611, 162));
+    Label3->setFont(small);
+    Label3->setGeometry(pxRect(16, 346, 579, 118));
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -65,5 +67,7 @@ void TForm1::showEvent(QShowEvent* event)
     // start-up, where it would only delay the editor window.
     if (Image1->pixmap().isNull())
         Image1->setPixmap(QPixmap(QStringLiteral(":/help/teleprinter.png"), "PNG"));
-    THelpWindow::showEvent(event);
+    HelpWindow::showEvent(event);
 }
+
+} // namespace rm4

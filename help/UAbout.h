@@ -6,12 +6,15 @@
 
 class QLabel;
 
-class TForm1 : public THelpWindow {
+namespace rm4 {
+
+class TForm1 : public HelpWindow {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
 
 protected:
+    void layOutContents() override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -20,3 +23,5 @@ private:
     QLabel* Label1;
     QLabel* Label3;
 };
+
+} // namespace rm4

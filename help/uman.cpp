@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QPlainTextEdit>
 
+namespace rm4 {
+
 namespace {
 
 constexpr int MemoHeight = 496;
@@ -37,26 +39,32 @@ const char* const ManualLines[] = {
 } // namespace
 
 TForm2::TForm2(QWidget* parent)
-    : THelpWindow(parent, QStringLiteral("Form2"), QStringLiteral("A very small user manual"), {1202, 575}, {334, 439})
+    : HelpWindow(parent, QStringLiteral("Form2"), QStringLiteral("A very small user manual"), {1202, 575}, {334, 439},
+                 false)
 {
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    QFont mono(QStringLiteral("DejaVu Sans Mono"));
-    mono.setPixelSize(Px(27));
-    Memo1->setFont(mono);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Each line of the manual stays one row of the box; a line wider than
+    // the box scrolls sideways.
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     QStringList lines;
     for (const char* line : ManualLines)
         lines << QString::fromUtf8(line);
     Memo1->setPlainText(lines.join(QLatin1Char('\n')));
     Memo1->setReadOnly(true);
+    scaleToScreen();
 }
 
-void TForm2::resizeEvent(QResizeEvent* event)
+void TForm2::layOutContents()
 {
-    THelpWindow::resizeEvent(event);
+    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    mono.setPixelSize(px(27));
+    Memo1->setFont(mono);
     // The text box keeps the designed gap above the button and takes what the
     // user adds to the window's height.
-    Memo1->setGeometry(0, 0, width(), height() - Px(DesignClientHeight - MemoHeight));
+    Memo1->setGeometry(0, 0, width(), height() - px(DesignClientHeight - MemoHeight));
 }
+
+} // namespace rm4

@@ -5,14 +5,18 @@
 
 class QPlainTextEdit;
 
-class TForm2 : public THelpWindow {
+namespace rm4 {
+
+class TForm2 : public HelpWindow {
     Q_OBJECT
 public:
     explicit TForm2(QWidget* parent = nullptr);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void layOutContents() override;
 
 private:
     QPlainTextEdit* Memo1;
 };
+
+} // namespace rm4

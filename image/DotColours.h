@@ -3,13 +3,11 @@
 // program that draws a glyph uses the same colours.
 #pragma once
 
-#include "image/FontImage.h"
+#include "image/GlyphGrid.h"
 
 #include <cstdint>
 
 namespace rm4 {
-
-enum class DotState { Off, On, Mark, Error, Disabled };
 
 // 0xRRGGBB
 inline constexpr std::uint32_t DotOffRgb = 0xFFFFFF; // white
@@ -28,20 +26,6 @@ constexpr std::uint32_t DotRgb(DotState state)
     case DotState::Disabled: return DotDisabledRgb;
     }
     return DotOffRgb;
-}
-
-// The state of the dot at (row, column) of a glyph after a spacing check:
-// errors holds the dots of the offending pairs (DotsInPairs).
-constexpr DotState GlyphDotState(const TDots& dots, const TDots& errors, int row, int column)
-{
-    const int dot = DotNumber(row, column);
-    if (IsDisabledDot(dot))
-        return DotState::Disabled;
-    if (!dots(row, column))
-        return DotState::Off;
-    if (errors(row, column))
-        return DotState::Error;
-    return dot == MarkDot ? DotState::Mark : DotState::On;
 }
 
 } // namespace rm4

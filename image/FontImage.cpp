@@ -24,9 +24,9 @@ TDots DecodeGlyph(const TBuf& image, int addr)
     return dots;
 }
 
-TGlyphBytes EncodeGlyph(const TDots& dots)
+GlyphBytes EncodeGlyph(const TDots& dots)
 {
-    TGlyphBytes bytes{};
+    GlyphBytes bytes{};
     for (int column = 1; column <= Columns; ++column) {
         std::uint8_t byte = 0;
         for (int row = 1; row <= Rows; ++row) {
@@ -38,7 +38,7 @@ TGlyphBytes EncodeGlyph(const TDots& dots)
     return bytes;
 }
 
-void StoreGlyph(TBuf& image, int addr, const TGlyphBytes& bytes)
+void StoreGlyph(TBuf& image, int addr, const GlyphBytes& bytes)
 {
     for (std::size_t i = 0; i < bytes.size(); ++i)
         image[static_cast<std::size_t>(addr) + i] = bytes[i];

@@ -25,7 +25,7 @@ inline constexpr int MarkDot = 72; // row 8 of column 9: end of character
 using TBuf = std::array<std::uint8_t, ImageSize>;
 
 // The 9 column bytes of one slot, left column first.
-using TGlyphBytes = std::array<std::uint8_t, SlotSize>;
+using GlyphBytes = std::array<std::uint8_t, SlotSize>;
 
 // Row 8 of columns 1 to 8: never on in a written glyph.
 inline constexpr std::array<int, 8> DisabledDots{8, 16, 24, 32, 40, 48, 56, 64};
@@ -69,10 +69,10 @@ TDots DecodeGlyph(const TBuf& image, int addr);
 
 // The 9 column bytes of a glyph. Disabled dots never reach the bytes, so
 // bit 0 of bytes 0 to 7 is always 0.
-TGlyphBytes EncodeGlyph(const TDots& dots);
+GlyphBytes EncodeGlyph(const TDots& dots);
 
 // Stores a glyph's bytes at the slot starting at addr.
-void StoreGlyph(TBuf& image, int addr, const TGlyphBytes& bytes);
+void StoreGlyph(TBuf& image, int addr, const GlyphBytes& bytes);
 
 // Two horizontally adjacent dots that are both on: (row, column) and
 // (row, column + 1).

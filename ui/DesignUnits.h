@@ -6,6 +6,8 @@
 
 #include <QPaintDevice>
 
+namespace rm4 {
+
 inline constexpr int DesignDpi = 192;
 
 inline int DesignToPixels(const QPaintDevice& device, int units)
@@ -14,3 +16,5 @@ inline int DesignToPixels(const QPaintDevice& device, int units)
     // Rounded to the nearest pixel, halves away from zero.
     return (units * dpi + (units >= 0 ? DesignDpi / 2 : -DesignDpi / 2)) / DesignDpi;
 }
+
+} // namespace rm4

@@ -3,6 +3,7 @@
 #include <QPixmap>
 #include <gtest/gtest.h>
 
+namespace rm4::test {
 namespace {
 
 TEST(ApplicationIcon, HoldsTheTeleprinterAndTheWordImage)
@@ -18,3 +19,4 @@ TEST(ApplicationIcon, HoldsTheTeleprinterAndTheWordImage)
 }
 
 } // namespace
+} // namespace rm4::test

@@ -14,23 +14,24 @@
 #include <stdexcept>
 #include <vector>
 
+namespace rm4::test {
 namespace {
 
-class TErrorRecorder : public TDialogs {
+class ErrorRecorder : public Dialogs {
 public:
-    explicit TErrorRecorder(ErrorChoice choice)
+    explicit ErrorRecorder(ErrorChoice choice)
         : choice_(choice)
     {
     }
-    bool AskYesNo(const QString&, const QString&) override { return false; }
-    std::optional<QString> RunOpenDialog() override { return std::nullopt; }
-    std::optional<QString> RunSaveDialog(const QString&) override { return std::nullopt; }
-    ErrorChoice ShowError(const QString& message) override
+    bool askYesNo(const QString&, const QString&) override { return false; }
+    std::optional<QString> runOpenDialog() override { return std::nullopt; }
+    std::optional<QString> runSaveDialog(const QString&) override { return std::nullopt; }
+    ErrorChoice showError(const QString& message) override
     {
         shown.push_back(message);
         return choice_;
     }
-    void EndProgram(int status) override
+    void endProgram(int status) override
     {
         endedWith.push_back(status);
         QCoreApplication::exit(status);
@@ -46,7 +47,7 @@ private:
 struct NetCase {
     const char* label;
     bool withDialogs;
-    TDialogs::ErrorChoice choice;
+    Dialogs::ErrorChoice choice;
     bool goesOn;
     int status;
     friend void PrintTo(const NetCase& c, std::ostream* os) { *os << c.label; }
@@ -57,12 +58,12 @@ class ApplicationNet : public testing::TestWithParam<NetCase> {};
 TEST_P(ApplicationNet, CatchesWhatEscapesEventHandling)
 {
     const NetCase& c = GetParam();
-    TErrorRecorder dialogs(c.choice);
-    auto* app = static_cast<TRmApplication*>(QCoreApplication::instance());
-    app->SetDialogs(c.withDialogs ? &dialogs : nullptr);
+    ErrorRecorder dialogs(c.choice);
+    auto* app = static_cast<RmApplication*>(QCoreApplication::instance());
+    app->setDialogs(c.withDialogs ? &dialogs : nullptr);
 
     bool wentOn = false;
-    QTimer::singleShot(0, [] { throw rm4::ImageIoError(rm4::IoMessage::DiskFull); });
+    QTimer::singleShot(0, [] { throw ImageIoError(IoMessage::DiskFull); });
     QTimer::singleShot(0, [&] {
         wentOn = true;
         if (c.goesOn)
@@ -71,7 +72,7 @@ TEST_P(ApplicationNet, CatchesWhatEscapesEventHandling)
     // A program that neither goes on nor ends must not hang the suite.
     QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
     const int status = QCoreApplication::exec();
-    app->SetDialogs(nullptr);
+    app->setDialogs(nullptr);
 
     EXPECT_EQ(status, c.status);
     if (c.goesOn) {
@@ -84,19 +85,20 @@ TEST_P(ApplicationNet, CatchesWhatEscapesEventHandling)
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, ApplicationNet,
-    testing::Values(NetCase{"OkGoesOn", true, TDialogs::ErrorChoice::Ok, true, 0},
-                    NetCase{"AbortEnds", true, TDialogs::ErrorChoice::Abort, false, AbortExitStatus},
-                    NetCase{"WithoutDialogsEnds", false, TDialogs::ErrorChoice::Ok, false, AbortExitStatus}),
+    testing::Values(NetCase{"OkGoesOn", true, Dialogs::ErrorChoice::Ok, true, 0},
+                    NetCase{"AbortEnds", true, Dialogs::ErrorChoice::Abort, false, AbortExitStatus},
+                    NetCase{"WithoutDialogsEnds", false, Dialogs::ErrorChoice::Ok, false, AbortExitStatus}),
     [](const testing::TestParamInfo<NetCase>& info) { return std::string(info.param.label); });
 
 } // namespace
+} // namespace rm4::test
 
 int main(int argc, char* argv[])
 {
     testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
-    const TTestHome home;
-    TRmApplication app(argc, argv);
+    const rm4::test::TestHome home;
+    rm4::RmApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

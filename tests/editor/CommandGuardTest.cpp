@@ -8,24 +8,25 @@
 #include <stdexcept>
 #include <vector>
 
+namespace rm4::test {
 namespace {
 
 // Records the error dialogs shown and answers them with a preset choice.
-class TErrorRecorder : public TDialogs {
+class ErrorRecorder : public Dialogs {
 public:
-    explicit TErrorRecorder(ErrorChoice choice)
+    explicit ErrorRecorder(ErrorChoice choice)
         : choice_(choice)
     {
     }
-    bool AskYesNo(const QString&, const QString&) override { throw std::logic_error("unexpected question"); }
-    std::optional<QString> RunOpenDialog() override { throw std::logic_error("unexpected open dialog"); }
-    std::optional<QString> RunSaveDialog(const QString&) override { throw std::logic_error("unexpected save dialog"); }
-    ErrorChoice ShowError(const QString& message) override
+    bool askYesNo(const QString&, const QString&) override { throw std::logic_error("unexpected question"); }
+    std::optional<QString> runOpenDialog() override { throw std::logic_error("unexpected open dialog"); }
+    std::optional<QString> runSaveDialog(const QString&) override { throw std::logic_error("unexpected save dialog"); }
+    ErrorChoice showError(const QString& message) override
     {
         shown.push_back(message);
         return choice_;
     }
-    void EndProgram(int status) override { endedWith.push_back(status); }
+    void endProgram(int status) override { endedWith.push_back(status); }
 
     std::vector<QString> shown;
     std::vector<int> endedWith;
@@ -45,8 +46,8 @@ class GuardedFailure : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(GuardedFailure, StopsTheCommandAndShowsOneErrorDialog)
 {
-    for (const auto choice : {TDialogs::ErrorChoice::Ok, TDialogs::ErrorChoice::Abort}) {
-        TErrorRecorder dialogs(choice);
+    for (const auto choice : {Dialogs::ErrorChoice::Ok, Dialogs::ErrorChoice::Abort}) {
+        ErrorRecorder dialogs(choice);
         bool ranOn = false;
         const bool completed = RunGuarded(dialogs, [&] {
             GetParam().fail();
@@ -55,16 +56,16 @@ TEST_P(GuardedFailure, StopsTheCommandAndShowsOneErrorDialog)
         EXPECT_FALSE(completed);
         EXPECT_FALSE(ranOn);
         EXPECT_EQ(dialogs.shown, std::vector<QString>{QString::fromUtf8(GetParam().shown)});
-        const bool aborted = choice == TDialogs::ErrorChoice::Abort;
+        const bool aborted = choice == Dialogs::ErrorChoice::Abort;
         EXPECT_EQ(dialogs.endedWith, aborted ? std::vector<int>{AbortExitStatus} : std::vector<int>{});
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, GuardedFailure,
-    testing::Values(FailureCase{"IoErrorGetsFullStop", [] { throw rm4::ImageIoError(rm4::IoMessage::ReadPastEnd); },
+    testing::Values(FailureCase{"IoErrorGetsFullStop", [] { throw ImageIoError(IoMessage::ReadPastEnd); },
                                 "Read past end of file."},
-                    FailureCase{"FullStopNotDoubled", [] { throw rm4::ImageIoError("No space left on device."); },
+                    FailureCase{"FullStopNotDoubled", [] { throw ImageIoError("No space left on device."); },
                                 "No space left on device."},
                     FailureCase{"OtherExceptionIsInternal", [] { throw std::out_of_range("slot 28"); },
                                 "Internal error: slot 28."},
@@ -73,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Guard, CommandThatSucceedsShowsNothing)
 {
-    TErrorRecorder dialogs(TDialogs::ErrorChoice::Abort);
+    ErrorRecorder dialogs(Dialogs::ErrorChoice::Abort);
     bool ran = false;
     EXPECT_TRUE(RunGuarded(dialogs, [&] { ran = true; }));
     EXPECT_TRUE(ran);
@@ -82,3 +83,4 @@ TEST(Guard, CommandThatSucceedsShowsNothing)
 }
 
 } // namespace
+} // namespace rm4::test

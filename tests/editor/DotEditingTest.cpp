@@ -3,13 +3,18 @@
 // the dots whose colour changed.
 #include "tests/editor/EditorTestSupport.h"
 
+#include "image/ImageFile.h"
+
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <map>
 #include <set>
 #include <utility>
 #include <vector>
 
+namespace rm4::test {
 namespace {
 
 // ---- Showing a slot ----
@@ -17,8 +22,8 @@ namespace {
 struct SlotCase {
     const char* name;
     friend void PrintTo(const SlotCase& c, std::ostream* out) { *out << c.name; }
-    rm4::TGlyphBytes bytes;
-    TGridPicture grid;
+    GlyphBytes bytes;
+    GridPicture grid;
     bool error;
 };
 
@@ -26,18 +31,27 @@ class ShowSlot : public EditorFixture, public testing::WithParamInterface<SlotCa
 
 TEST_P(ShowSlot, ColoursTheDotsFromTheBytesAndLeavesTheFlags)
 {
-    Press("BWRITE"); // a written glyph and a modified image: flags that are not all false
-    const Flags before = CurrentFlags();
+    // The bytes reach the image as slot 1 of a file loaded with File, Load.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    TBuf image{};
+    StoreGlyph(image, 9, GetParam().bytes);
+    const QString path = folder.filePath(QStringLiteral("slot.bin"));
+    SaveImageFile(QFile::encodeName(path).toStdString(), image);
+    dialogs.answerOpen(path);
+    window.MLOADClick();
+    ASSERT_EQ(window.fontBuf(), image);
 
-    rm4::TBuf image{};
-    rm4::StoreGlyph(image, 0, GetParam().bytes);
-    window.SetImage(image);
-    window.RefreshView();
+    press("BWRITE"); // a written glyph and a modified image: flags that are not all false
+    image[8] = 0x01; // the empty glyph written into slot 0 has its mark
+    const Flags before = currentFlags();
 
-    EXPECT_EQ(Grid(), JoinRows(GetParam().grid));
-    EXPECT_EQ(Text("LERROR"), GetParam().error ? SpacingErrorText : QString());
-    EXPECT_EQ(window.dots(), rm4::DecodeGlyph(image, 0));
-    EXPECT_EQ(CurrentFlags(), before);
+    window.DispChar(9);
+
+    EXPECT_EQ(grid(), JoinRows(GetParam().grid));
+    EXPECT_EQ(text("LERROR"), GetParam().error ? SpacingErrorText : QString());
+    EXPECT_EQ(window.dots(), DecodeGlyph(image, 9));
+    EXPECT_EQ(currentFlags(), before);
     EXPECT_EQ(window.fontBuf(), image);
 }
 
@@ -79,7 +93,7 @@ struct ClickCase {
     const char* name;
     friend void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.name; }
     Clicks clicks;
-    TGridPicture grid;
+    GridPicture grid;
     bool error;
 };
 
@@ -88,14 +102,14 @@ class ClickDots : public EditorFixture, public testing::WithParamInterface<Click
 TEST_P(ClickDots, TogglesAndChecksAtEveryClick)
 {
     for (const auto& [row, column] : GetParam().clicks)
-        Click(row, column);
+        click(row, column);
 
-    EXPECT_EQ(Grid(), JoinRows(GetParam().grid));
-    EXPECT_EQ(Text("LERROR"), GetParam().error ? SpacingErrorText : QString());
-    EXPECT_EQ(Text("Laddr"), QStringLiteral("$00 *"));
-    EXPECT_EQ(CurrentFlags(), (Flags{true, false, false, false}));
-    EXPECT_EQ(window.fontBuf(), rm4::TBuf{}); // only Write touches the image
-    EXPECT_TRUE(dialogs.Calls().empty());
+    EXPECT_EQ(grid(), JoinRows(GetParam().grid));
+    EXPECT_EQ(text("LERROR"), GetParam().error ? SpacingErrorText : QString());
+    EXPECT_EQ(text("Laddr"), QStringLiteral("$00 *"));
+    EXPECT_EQ(currentFlags(), (Flags{true, false, false, false}));
+    EXPECT_EQ(window.fontBuf(), TBuf{}); // only Write touches the image
+    EXPECT_TRUE(dialogs.calls().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, ClickDots,
@@ -173,11 +187,11 @@ class AnyButton : public EditorFixture, public testing::WithParamInterface<Butto
 
 TEST_P(AnyButton, TogglesADot)
 {
-    Click(2, 6, GetParam().button, GetParam().keys);
-    EXPECT_EQ(DotSymbol(Dot(2, 6)->Colour()), '#');
-    EXPECT_EQ(Text("Laddr"), QStringLiteral("$00 *"));
-    Click(2, 6, GetParam().button, GetParam().keys);
-    EXPECT_EQ(Grid(), JoinRows(EmptyGrid));
+    click(2, 6, GetParam().button, GetParam().keys);
+    EXPECT_EQ(DotSymbol(dot(2, 6)->colour()), '#');
+    EXPECT_EQ(text("Laddr"), QStringLiteral("$00 *"));
+    click(2, 6, GetParam().button, GetParam().keys);
+    EXPECT_EQ(grid(), JoinRows(EmptyGrid));
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, AnyButton,
@@ -192,13 +206,13 @@ using DisabledDots = EditorFixture;
 TEST_F(DisabledDots, IgnoreEveryClick)
 {
     for (int dot : rm4::DisabledDots) {
-        const rm4::DotPos pos = rm4::DotPosition(dot);
-        Click(pos.row, pos.column);
-        Click(pos.row, pos.column, Qt::RightButton);
+        const DotPos pos = DotPosition(dot);
+        click(pos.row, pos.column);
+        click(pos.row, pos.column, Qt::RightButton);
     }
-    EXPECT_EQ(Grid(), JoinRows(EmptyGrid));
-    EXPECT_EQ(Text("Laddr"), QStringLiteral("$00"));
-    EXPECT_EQ(CurrentFlags(), (Flags{false, false, false, false}));
+    EXPECT_EQ(grid(), JoinRows(EmptyGrid));
+    EXPECT_EQ(text("Laddr"), QStringLiteral("$00"));
+    EXPECT_EQ(currentFlags(), (Flags{false, false, false, false}));
 }
 
 // ---- Repainting ----
@@ -228,21 +242,21 @@ class Repaint : public EditorFixture, public testing::WithParamInterface<Repaint
 TEST_P(Repaint, OnlyDotsWhoseColourChanged)
 {
     for (const auto& [row, column] : GetParam().before)
-        Click(row, column);
+        click(row, column);
     QCoreApplication::processEvents(); // paint what the setup changed
 
     PaintCounter counter;
-    for (TDotShape* shape : window.shapes())
+    for (DotShape* shape : window.shapes())
         shape->installEventFilter(&counter);
-    Click(GetParam().click.first, GetParam().click.second);
+    click(GetParam().click.first, GetParam().click.second);
     QCoreApplication::processEvents();
 
     std::set<int> repainted;
-    for (TDotShape* shape : window.shapes()) {
+    for (DotShape* shape : window.shapes()) {
         const int paints = counter.counts[shape];
-        EXPECT_LE(paints, 1) << "dot " << shape->Number();
+        EXPECT_LE(paints, 1) << "dot " << shape->number();
         if (paints > 0)
-            repainted.insert(shape->Number());
+            repainted.insert(shape->number());
     }
     EXPECT_EQ(repainted, GetParam().repainted);
 }
@@ -250,11 +264,11 @@ TEST_P(Repaint, OnlyDotsWhoseColourChanged)
 INSTANTIATE_TEST_SUITE_P(
     Clicks, Repaint,
     testing::Values(RepaintCase{"OneDot", {}, {1, 1}, {1}},
-                    RepaintCase{"MakingAPair", {{3, 4}}, {3, 5}, {rm4::DotNumber(3, 4), rm4::DotNumber(3, 5)}},
-                    RepaintCase{
-                        "BreakingAPair", {{3, 4}, {3, 5}}, {3, 5}, {rm4::DotNumber(3, 4), rm4::DotNumber(3, 5)}},
+                    RepaintCase{"MakingAPair", {{3, 4}}, {3, 5}, {DotNumber(3, 4), DotNumber(3, 5)}},
+                    RepaintCase{"BreakingAPair", {{3, 4}, {3, 5}}, {3, 5}, {DotNumber(3, 4), DotNumber(3, 5)}},
                     RepaintCase{"ElsewhereWhileAPairIsRed", {{3, 4}, {3, 5}}, {1, 1}, {1}},
-                    RepaintCase{"Mark", {}, {8, 9}, {rm4::MarkDot}}),
+                    RepaintCase{"Mark", {}, {8, 9}, {MarkDot}}),
     [](const testing::TestParamInfo<RepaintCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+} // namespace rm4::test

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+namespace rm4::test {
 namespace {
 
 using EditorAt192Dpi = EditorFixture;
@@ -31,8 +32,8 @@ TEST_F(EditorAt192Dpi, ControlsSitAtTheirDesignUnitsInDevicePixels)
         expectDevicePixels(r.width(), box.width, std::string(box.name) + " width");
         expectDevicePixels(r.height(), box.height, std::string(box.name) + " height");
     }
-    for (int n = 1; n <= rm4::DotCount; ++n) {
-        const rm4::DotPos pos = rm4::DotPosition(n);
+    for (int n = 1; n <= DotCount; ++n) {
+        const DotPos pos = DotPosition(n);
         const QPoint at = window.shapes()[static_cast<std::size_t>(n - 1)]->pos();
         expectDevicePixels(at.x(), 24 + 48 * (pos.column - 1), "dot " + std::to_string(n) + " left");
         expectDevicePixels(at.y(), 24 + 80 * (pos.row - 1), "dot " + std::to_string(n) + " top");
@@ -43,3 +44,4 @@ TEST_F(EditorAt192Dpi, ControlsSitAtTheirDesignUnitsInDevicePixels)
 }
 
 } // namespace
+} // namespace rm4::test

@@ -21,6 +21,8 @@
 #include <ostream>
 #include <string>
 
+namespace rm4::test {
+
 inline char DotSymbol(const QColor& colour)
 {
     switch (colour.rgb() & 0xFFFFFF) {
@@ -34,9 +36,9 @@ inline char DotSymbol(const QColor& colour)
 }
 
 // Rows 1 to 8, top to bottom, joined by line breaks.
-using TGridPicture = std::array<const char*, rm4::Rows>;
+using GridPicture = std::array<const char*, Rows>;
 
-inline std::string JoinRows(const TGridPicture& rows)
+inline std::string JoinRows(const GridPicture& rows)
 {
     std::string text;
     for (const char* row : rows) {
@@ -46,7 +48,7 @@ inline std::string JoinRows(const TGridPicture& rows)
     return text;
 }
 
-inline constexpr TGridPicture EmptyGrid{
+inline constexpr GridPicture EmptyGrid{
     ".........", ".........", ".........", ".........", ".........", ".........", ".........", "--------.",
 };
 
@@ -70,65 +72,67 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
 
-    TDotShape* Dot(int row, int column) const
+    DotShape* dot(int row, int column) const
     {
-        return window.shapes()[static_cast<std::size_t>(rm4::DotNumber(row, column) - 1)];
+        return window.shapes()[static_cast<std::size_t>(DotNumber(row, column) - 1)];
     }
 
     // A press and release on the dot's centre, delivered to whatever the
     // window finds under that point.
-    void Click(int row, int column, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers keys = {})
+    void click(int row, int column, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers keys = {})
     {
-        TDotShape* dot = Dot(row, column);
-        const QPoint at = dot->mapTo(&window, dot->rect().center());
+        DotShape* shape = dot(row, column);
+        const QPoint at = shape->mapTo(&window, shape->rect().center());
         QTest::mouseClick(window.windowHandle(), button, keys, at);
     }
 
-    void Press(const char* button)
+    void press(const char* button)
     {
         auto* widget = window.findChild<QPushButton*>(QString::fromLatin1(button));
         ASSERT_NE(widget, nullptr) << button;
         QTest::mouseClick(widget, Qt::LeftButton);
     }
 
-    QString Text(const char* label) const
+    QString text(const char* label) const
     {
         auto* widget = window.findChild<QLabel*>(QString::fromLatin1(label));
         return widget != nullptr ? widget->text() : QStringLiteral("<no %1>").arg(QString::fromLatin1(label));
     }
 
-    std::string Grid() const
+    std::string grid() const
     {
         std::string text;
-        for (int row = 1; row <= rm4::Rows; ++row) {
-            for (int column = 1; column <= rm4::Columns; ++column)
-                text += DotSymbol(Dot(row, column)->Colour());
+        for (int row = 1; row <= Rows; ++row) {
+            for (int column = 1; column <= Columns; ++column)
+                text += DotSymbol(dot(row, column)->colour());
             text += '\n';
         }
         return text;
     }
 
-    QPlainTextEdit* Memo() const { return window.findChild<QPlainTextEdit*>(QStringLiteral("Memo1")); }
+    QPlainTextEdit* memo() const { return window.findChild<QPlainTextEdit*>(QStringLiteral("Memo1")); }
 
-    QStringList MemoLines() const
+    QStringList memoLines() const
     {
-        const QString text = Memo()->toPlainText();
+        const QString text = memo()->toPlainText();
         return text.isEmpty() ? QStringList{} : text.split(QLatin1Char('\n'));
     }
 
-    rm4::TGlyphBytes SlotBytes(int addr) const
+    GlyphBytes slotBytes(int addr) const
     {
-        rm4::TGlyphBytes bytes{};
-        for (int i = 0; i < rm4::SlotSize; ++i)
+        GlyphBytes bytes{};
+        for (int i = 0; i < SlotSize; ++i)
             bytes[static_cast<std::size_t>(i)] = window.fontBuf()[static_cast<std::size_t>(addr + i)];
         return bytes;
     }
 
-    Flags CurrentFlags() const
+    Flags currentFlags() const
     {
         return {window.charModified(), window.charWritten(), window.bufModified(), window.bufSaved()};
     }
 
+public:
+    // Open to the tests as they are to a user.
     ScriptedDialogs dialogs; // outlives the window
     TZAZIREZI window{dialogs};
 };
@@ -156,3 +160,5 @@ inline constexpr std::array<DesignBox, 21> DesignLayout{{
     {"LERROR", 24, 10, 968, 34},   {"BNEXT", 22, 56, 180, 56},    {"BPREV", 214, 56, 180, 56},
     {"BCLEAR", 406, 56, 180, 56},  {"BWRITE", 598, 56, 180, 56},  {"BDUMP", 790, 56, 180, 56},
 }};
+
+} // namespace rm4::test

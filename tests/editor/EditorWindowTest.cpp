@@ -11,6 +11,7 @@
 #include <string_view>
 #include <tuple>
 
+namespace rm4::test {
 namespace {
 
 using EditorWindow = EditorFixture;
@@ -20,26 +21,26 @@ TEST_F(EditorWindow, StartsOnSlotZeroOfTheEmptyImage)
     EXPECT_EQ(window.objectName(), QStringLiteral("ZAZIREZI"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("RM4/150 Vuda Darad - NoName"));
     EXPECT_EQ(window.fileName(), QStringLiteral("NoName"));
-    EXPECT_EQ(Grid(), JoinRows(EmptyGrid));
-    EXPECT_EQ(Text("Laddr"), QStringLiteral("$00"));
-    EXPECT_EQ(Text("LCODE"), QStringLiteral("[00.000] --> 11.100"));
-    EXPECT_EQ(Text("LCHIT"), QStringLiteral("U 7"));
-    EXPECT_EQ(Text("LCHUS"), QStringLiteral("U 7"));
-    EXPECT_EQ(Text("LERROR"), QString());
-    EXPECT_EQ(Memo()->toPlainText(), QString());
-    EXPECT_EQ(CurrentFlags(), (Flags{false, false, false, false}));
+    EXPECT_EQ(grid(), JoinRows(EmptyGrid));
+    EXPECT_EQ(text("Laddr"), QStringLiteral("$00"));
+    EXPECT_EQ(text("LCODE"), QStringLiteral("[00.000] --> 11.100"));
+    EXPECT_EQ(text("LCHIT"), QStringLiteral("U 7"));
+    EXPECT_EQ(text("LCHUS"), QStringLiteral("U 7"));
+    EXPECT_EQ(text("LERROR"), QString());
+    EXPECT_EQ(memo()->toPlainText(), QString());
+    EXPECT_EQ(currentFlags(), (Flags{false, false, false, false}));
     EXPECT_EQ(window.addr(), 0);
-    EXPECT_EQ(window.fontBuf(), rm4::TBuf{});
-    EXPECT_TRUE(dialogs.Calls().empty());
+    EXPECT_EQ(window.fontBuf(), TBuf{});
+    EXPECT_TRUE(dialogs.calls().empty());
 }
 
 TEST_F(EditorWindow, EveryDotIsTheShapeOfItsNumber)
 {
-    for (int n = 1; n <= rm4::DotCount; ++n) {
-        auto* shape = window.findChild<TDotShape*>(QStringLiteral("Shape%1").arg(n));
+    for (int n = 1; n <= DotCount; ++n) {
+        auto* shape = window.findChild<DotShape*>(QStringLiteral("Shape%1").arg(n));
         ASSERT_NE(shape, nullptr) << n;
         EXPECT_EQ(window.shapes()[static_cast<std::size_t>(n - 1)], shape) << n;
-        EXPECT_EQ(shape->Number(), n);
+        EXPECT_EQ(shape->number(), n);
     }
 }
 
@@ -47,8 +48,8 @@ TEST_F(EditorWindow, CaptionsAndButtonsCarryTheirTexts)
 {
     const std::pair<const char*, const char*> captions[]
         = {{"Label1", "Address:"}, {"Label2", "Code:"}, {"Label3", "Char[it]:"}, {"Label4", "Char[us]:"}};
-    for (const auto& [name, text] : captions)
-        EXPECT_EQ(Text(name), QString::fromLatin1(text)) << name;
+    for (const auto& [name, caption] : captions)
+        EXPECT_EQ(text(name), QString::fromLatin1(caption)) << name;
     const std::pair<const char*, const char*> buttons[]
         = {{"BNEXT", "Next"}, {"BPREV", "Previous"}, {"BCLEAR", "Clear"}, {"BWRITE", "Write"}, {"BDUMP", "Hexdump"}};
     for (const auto& [name, text] : buttons) {
@@ -73,8 +74,8 @@ TEST_F(EditorWindow, ControlsSitAtTheirDesignPlacesAt96Dpi)
             << box.name;
     }
     // The grid: 48 units between columns, 80 between rows.
-    for (int n = 1; n <= rm4::DotCount; ++n) {
-        const rm4::DotPos pos = rm4::DotPosition(n);
+    for (int n = 1; n <= DotCount; ++n) {
+        const DotPos pos = DotPosition(n);
         EXPECT_EQ(window.shapes()[static_cast<std::size_t>(n - 1)]->pos(),
                   QPoint(At96Dpi(24 + 48 * (pos.column - 1)), At96Dpi(24 + 80 * (pos.row - 1))))
             << "dot " << n;
@@ -152,7 +153,7 @@ TEST_F(EditorWindow, TabWalksFromTheDumpThroughTheButtons)
 {
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    EXPECT_EQ(QApplication::focusWidget(), Memo());
+    EXPECT_EQ(QApplication::focusWidget(), memo());
 
     QStringList order;
     for (int i = 0; i < 6; ++i) {
@@ -160,7 +161,7 @@ TEST_F(EditorWindow, TabWalksFromTheDumpThroughTheButtons)
         order << QApplication::focusWidget()->objectName();
     }
     EXPECT_EQ(order, (QStringList{"BNEXT", "BPREV", "BWRITE", "BCLEAR", "BDUMP", "Memo1"}));
-    EXPECT_EQ(Memo()->toPlainText(), QString()); // Tab typed nothing into the box
+    EXPECT_EQ(memo()->toPlainText(), QString()); // Tab typed nothing into the box
 }
 
 TEST_F(EditorWindow, HelpMenuShowsTheHelpWindowsBesideTheEditor)
@@ -181,7 +182,8 @@ TEST_F(EditorWindow, HelpMenuShowsTheHelpWindowsBesideTheEditor)
     trigger("MINFO"); // again: still the one window
     EXPECT_TRUE(about.isVisible());
     EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(dialogs.Calls().empty());
+    EXPECT_TRUE(dialogs.calls().empty());
 }
 
 } // namespace
+} // namespace rm4::test

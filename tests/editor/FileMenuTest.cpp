@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+namespace rm4::test {
 namespace {
 
 using Call = ScriptedDialogs::Call;
@@ -32,13 +33,38 @@ Call ErrorDialog(const QString& message) { return {Kind::Error, {}, message}; }
 
 QString Title(const QString& fileName) { return QStringLiteral("RM4/150 Vuda Darad - ") + fileName; }
 
-constexpr rm4::TGlyphBytes TopLeftGlyph{0x80, 0, 0, 0, 0, 0, 0, 0, 0x01};
-constexpr TGridPicture TopLeftPicture{
+constexpr GlyphBytes TopLeftGlyph{0x80, 0, 0, 0, 0, 0, 0, 0, 0x01};
+constexpr GridPicture TopLeftPicture{
     "#........", ".........", ".........", ".........", ".........", ".........", ".........", "--------B",
 };
 
 // How the user leaves the program.
 enum class ExitBy { Menu, Closing };
+
+TBuf ImageWith(const GlyphBytes& glyph)
+{
+    TBuf image{};
+    StoreGlyph(image, 0, glyph);
+    return image;
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray Bytes(const TBuf& image)
+{
+    return QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 class FileMenu : public EditorFixture {
 protected:
@@ -48,73 +74,49 @@ protected:
         ASSERT_TRUE(folder.isValid());
     }
 
-    QString Path(const QString& name) const { return folder.filePath(name); }
+    QString inFolder(const QString& name) const { return folder.filePath(name); }
 
     // Triggers a menu item as the menu does.
-    void Trigger(const char* item)
+    void trigger(const char* item)
     {
         auto* action = window.findChild<QAction*>(QString::fromLatin1(item));
         ASSERT_NE(action, nullptr) << item;
         action->trigger();
     }
 
-    void Exit(ExitBy by)
+    void exit(ExitBy by)
     {
         if (by == ExitBy::Menu)
-            Trigger("MEXIT");
+            trigger("MEXIT");
         else
             window.close();
     }
 
     // Draws the top-left dot and writes the glyph: the image then has
     // unsaved changes.
-    void WriteTopLeftGlyph()
+    void writeTopLeftGlyph()
     {
-        Click(1, 1);
-        Press("BWRITE");
-        ASSERT_TRUE(window.HasUnsavedChanges());
-    }
-
-    static rm4::TBuf ImageWith(const rm4::TGlyphBytes& glyph)
-    {
-        rm4::TBuf image{};
-        rm4::StoreGlyph(image, 0, glyph);
-        return image;
-    }
-
-    static void WriteBytes(const QString& path, const QByteArray& bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-        ASSERT_EQ(file.write(bytes), bytes.size());
-    }
-
-    static QByteArray Bytes(const rm4::TBuf& image)
-    {
-        return QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
-    }
-
-    static QByteArray ReadBytes(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        click(1, 1);
+        press("BWRITE");
+        ASSERT_TRUE(window.hasUnsavedChanges());
     }
 
     // Everything a failed command must leave as it was.
-    struct TState {
-        rm4::TBuf image;
+    struct EditorState {
+        TBuf image;
         Flags flags;
         int addr;
         QString fileName, title, addrLabel;
         std::string grid;
-        friend bool operator==(const TState&, const TState&) = default;
+        friend bool operator==(const EditorState&, const EditorState&) = default;
     };
-    TState State() const
+    EditorState state() const
     {
-        return {window.fontBuf(),     CurrentFlags(), window.addr(), window.fileName(),
-                window.windowTitle(), Text("Laddr"),  Grid()};
+        return {window.fontBuf(),     currentFlags(), window.addr(), window.fileName(),
+                window.windowTitle(), text("Laddr"),  grid()};
     }
 
+public:
     QTemporaryDir folder;
 };
 
@@ -122,48 +124,48 @@ protected:
 
 TEST_F(FileMenu, LoadCancelledWithNoUnsavedWorkAsksNothingAndShowsSlot0)
 {
-    Press("BNEXT");
-    Press("BNEXT");
-    dialogs.AnswerOpen(std::nullopt);
-    Trigger("MLOAD");
+    press("BNEXT");
+    press("BNEXT");
+    dialogs.answerOpen(std::nullopt);
+    trigger("MLOAD");
 
-    EXPECT_EQ(dialogs.Calls(), Calls{OpenDialog});
+    EXPECT_EQ(dialogs.calls(), Calls{OpenDialog});
     EXPECT_EQ(window.addr(), 0);
-    EXPECT_EQ(Text("Laddr"), QStringLiteral("$00"));
+    EXPECT_EQ(text("Laddr"), QStringLiteral("$00"));
     EXPECT_EQ(window.windowTitle(), Title(QStringLiteral("NoName")));
 }
 
 TEST_F(FileMenu, LoadOfAFontFileShowsItsSlot0AndItsName)
 {
-    rm4::TBuf image = ImageWith(TopLeftGlyph);
+    TBuf image = ImageWith(TopLeftGlyph);
     image[255] = 0xA5; // beyond the last slot, still part of the image
-    WriteBytes(Path(QStringLiteral("font.bin")), Bytes(image));
-    Press("BNEXT");
-    Click(2, 2); // unwritten edits: the write prompt, answered No
-    dialogs.AnswerYesNo(false);
-    dialogs.AnswerOpen(Path(QStringLiteral("font.bin")));
-    Trigger("MLOAD");
+    WriteBytes(inFolder(QStringLiteral("font.bin")), Bytes(image));
+    press("BNEXT");
+    click(2, 2); // unwritten edits: the write prompt, answered No
+    dialogs.answerYesNo(false);
+    dialogs.answerOpen(inFolder(QStringLiteral("font.bin")));
+    trigger("MLOAD");
 
-    EXPECT_EQ(dialogs.Calls(), (Calls{WritePrompt, OpenDialog}));
+    EXPECT_EQ(dialogs.calls(), (Calls{WritePrompt, OpenDialog}));
     EXPECT_EQ(window.fontBuf(), image);
     EXPECT_EQ(window.fileName(), QStringLiteral("font.bin"));
     EXPECT_EQ(window.windowTitle(), Title(QStringLiteral("font.bin")));
     EXPECT_EQ(window.addr(), 0);
-    EXPECT_EQ(Grid(), JoinRows(TopLeftPicture));
-    EXPECT_EQ(Text("Laddr"), QStringLiteral("$00"));
-    EXPECT_EQ(CurrentFlags(), (Flags{false, false, false, false}));
+    EXPECT_EQ(grid(), JoinRows(TopLeftPicture));
+    EXPECT_EQ(text("Laddr"), QStringLiteral("$00"));
+    EXPECT_EQ(currentFlags(), (Flags{false, false, false, false}));
 
-    dialogs.ClearCalls();
-    Trigger("MEXIT");
-    EXPECT_EQ(dialogs.Calls(), Calls{EndProgramCall(0)});
+    dialogs.clearCalls();
+    trigger("MEXIT");
+    EXPECT_EQ(dialogs.calls(), Calls{EndProgramCall(0)});
 }
 
 TEST_F(FileMenu, FileNameIsTheTextAfterTheLastSlashOrBackslash)
 {
-    const QString path = Path(QStringLiteral("a\\b.bin"));
+    const QString path = inFolder(QStringLiteral("a\\b.bin"));
     WriteBytes(path, QByteArray(256, '\0'));
-    dialogs.AnswerOpen(path);
-    Trigger("MLOAD");
+    dialogs.answerOpen(path);
+    trigger("MLOAD");
     EXPECT_EQ(window.windowTitle(), Title(QStringLiteral("b.bin")));
 }
 
@@ -179,25 +181,25 @@ class LoadAfterWrite : public FileMenu, public testing::WithParamInterface<LoadA
 TEST_P(LoadAfterWrite, AsksConfirmationAndLaterExitAsksNothing)
 {
     const LoadAfterWriteCase& c = GetParam();
-    WriteTopLeftGlyph();
-    const QString saved = Path(QStringLiteral("saved.bin"));
-    dialogs.AnswerYesNo(c.yes);
+    writeTopLeftGlyph();
+    const QString saved = inFolder(QStringLiteral("saved.bin"));
+    dialogs.answerYesNo(c.yes);
     if (c.yes)
-        dialogs.AnswerSave(saved);
-    dialogs.AnswerOpen(std::nullopt);
-    Trigger("MLOAD");
+        dialogs.answerSave(saved);
+    dialogs.answerOpen(std::nullopt);
+    trigger("MLOAD");
 
-    EXPECT_EQ(dialogs.Calls(),
+    EXPECT_EQ(dialogs.calls(),
               c.yes ? (Calls{SavePromptFromLoad, SaveDialog(QStringLiteral("NoName")), OpenDialog})
                     : (Calls{SavePromptFromLoad, OpenDialog}));
     EXPECT_EQ(ReadBytes(saved), c.yes ? Bytes(ImageWith(TopLeftGlyph)) : QByteArray());
     EXPECT_EQ(window.fontBuf(), ImageWith(TopLeftGlyph)); // the open dialog was cancelled
-    EXPECT_EQ(CurrentFlags(), (Flags{false, true, false, true}));
+    EXPECT_EQ(currentFlags(), (Flags{false, true, false, true}));
     EXPECT_EQ(window.windowTitle(), Title(c.yes ? QStringLiteral("saved.bin") : QStringLiteral("NoName")));
 
-    dialogs.ClearCalls();
-    Trigger("MEXIT");
-    EXPECT_EQ(dialogs.Calls(), Calls{EndProgramCall(0)});
+    dialogs.clearCalls();
+    trigger("MEXIT");
+    EXPECT_EQ(dialogs.calls(), Calls{EndProgramCall(0)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, LoadAfterWrite,
@@ -216,24 +218,24 @@ class SaveWithUnwrittenEdits : public FileMenu, public testing::WithParamInterfa
 
 TEST_P(SaveWithUnwrittenEdits, AsksToWriteFirstThenShowsSlot0FromTheImage)
 {
-    Press("BNEXT"); // slot at offset 9
-    Click(1, 1);
-    const QString path = Path(QStringLiteral("edits.bin"));
-    dialogs.AnswerYesNo(GetParam().writeAnswer);
-    dialogs.AnswerSave(path);
-    Trigger("MSAVE");
+    press("BNEXT"); // slot at offset 9
+    click(1, 1);
+    const QString path = inFolder(QStringLiteral("edits.bin"));
+    dialogs.answerYesNo(GetParam().writeAnswer);
+    dialogs.answerSave(path);
+    trigger("MSAVE");
 
-    EXPECT_EQ(dialogs.Calls(), (Calls{WritePrompt, SaveDialog(QStringLiteral("NoName"))}));
-    rm4::TBuf expected{};
+    EXPECT_EQ(dialogs.calls(), (Calls{WritePrompt, SaveDialog(QStringLiteral("NoName"))}));
+    TBuf expected{};
     if (GetParam().writeAnswer)
-        rm4::StoreGlyph(expected, 9, TopLeftGlyph);
+        StoreGlyph(expected, 9, TopLeftGlyph);
     EXPECT_EQ(window.fontBuf(), expected);
     EXPECT_EQ(ReadBytes(path), Bytes(expected));
     EXPECT_EQ(window.addr(), 0);
-    EXPECT_EQ(Grid(), JoinRows(EmptyGrid));
-    EXPECT_EQ(Text("Laddr"), QStringLiteral("$00"));
+    EXPECT_EQ(grid(), JoinRows(EmptyGrid));
+    EXPECT_EQ(text("Laddr"), QStringLiteral("$00"));
     EXPECT_EQ(window.windowTitle(), Title(QStringLiteral("edits.bin")));
-    EXPECT_EQ(CurrentFlags(), (Flags{false, true, false, false}));
+    EXPECT_EQ(currentFlags(), (Flags{false, true, false, false}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, SaveWithUnwrittenEdits,
@@ -242,28 +244,28 @@ INSTANTIATE_TEST_SUITE_P(Answers, SaveWithUnwrittenEdits,
 
 TEST_F(FileMenu, SaveUnderTheProposedNameNamesTheTitleAndTheNextProposal)
 {
-    WriteTopLeftGlyph();
+    writeTopLeftGlyph();
     // What the save dialog gives back when its proposal "NoName" is accepted.
-    const QString path = Path(QStringLiteral("NoName.bin"));
-    dialogs.AnswerSave(path);
-    Trigger("MSAVE");
+    const QString path = inFolder(QStringLiteral("NoName.bin"));
+    dialogs.answerSave(path);
+    trigger("MSAVE");
     EXPECT_EQ(ReadBytes(path), Bytes(ImageWith(TopLeftGlyph)));
     EXPECT_EQ(window.windowTitle(), Title(QStringLiteral("NoName.bin")));
 
-    dialogs.AnswerSave(std::nullopt);
-    Trigger("MSAVE");
-    EXPECT_EQ(dialogs.Calls(), (Calls{SaveDialog(QStringLiteral("NoName")), SaveDialog(QStringLiteral("NoName.bin"))}));
+    dialogs.answerSave(std::nullopt);
+    trigger("MSAVE");
+    EXPECT_EQ(dialogs.calls(), (Calls{SaveDialog(QStringLiteral("NoName")), SaveDialog(QStringLiteral("NoName.bin"))}));
 }
 
 TEST_F(FileMenu, SaveCancelledChangesNothing)
 {
-    WriteTopLeftGlyph();
-    Press("BNEXT");
-    const TState before = State();
-    dialogs.AnswerSave(std::nullopt);
-    Trigger("MSAVE");
-    EXPECT_EQ(dialogs.Calls(), Calls{SaveDialog(QStringLiteral("NoName"))});
-    EXPECT_TRUE(State() == before);
+    writeTopLeftGlyph();
+    press("BNEXT");
+    const EditorState before = state();
+    dialogs.answerSave(std::nullopt);
+    trigger("MSAVE");
+    EXPECT_EQ(dialogs.calls(), Calls{SaveDialog(QStringLiteral("NoName"))});
+    EXPECT_TRUE(state() == before);
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
 
@@ -282,25 +284,25 @@ class ExitWithUnsavedChanges : public FileMenu, public testing::WithParamInterfa
 TEST_P(ExitWithUnsavedChanges, AsksWarningAndEndsWithStatus0UnlessTheSaveWasCancelled)
 {
     const ExitCase& c = GetParam();
-    WriteTopLeftGlyph();
-    const QString path = Path(QStringLiteral("out.bin"));
-    dialogs.AnswerYesNo(c.yes);
+    writeTopLeftGlyph();
+    const QString path = inFolder(QStringLiteral("out.bin"));
+    dialogs.answerYesNo(c.yes);
     if (c.yes)
-        dialogs.AnswerSave(c.saveDialogCancelled ? std::nullopt : std::optional<QString>(path));
-    Exit(c.by);
+        dialogs.answerSave(c.saveDialogCancelled ? std::nullopt : std::optional<QString>(path));
+    exit(c.by);
 
     Calls expected{SavePromptFromExit};
     if (c.yes)
         expected.push_back(SaveDialog(QStringLiteral("NoName")));
     if (!c.saveDialogCancelled)
         expected.push_back(EndProgramCall(0));
-    EXPECT_EQ(dialogs.Calls(), expected);
+    EXPECT_EQ(dialogs.calls(), expected);
     EXPECT_EQ(ReadBytes(path), c.yes && !c.saveDialogCancelled ? Bytes(ImageWith(TopLeftGlyph)) : QByteArray());
     if (c.yes && !c.saveDialogCancelled) {
-        EXPECT_EQ(CurrentFlags(), (Flags{false, true, false, true}));
+        EXPECT_EQ(currentFlags(), (Flags{false, true, false, true}));
     } else {
         // No discards without asking again; a cancelled save keeps the changes.
-        EXPECT_EQ(CurrentFlags(), (Flags{false, true, true, false}));
+        EXPECT_EQ(currentFlags(), (Flags{false, true, true, false}));
     }
 }
 
@@ -315,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ExitWithUnsavedChanges,
 TEST_F(FileMenu, ClosingTheWindowLeavesItToExit)
 {
     window.close();
-    EXPECT_EQ(dialogs.Calls(), Calls{EndProgramCall(0)});
+    EXPECT_EQ(dialogs.calls(), Calls{EndProgramCall(0)});
     // The program ends through EndProgram; the window itself does not close
     // on its own, so a stopped exit leaves it open.
     EXPECT_TRUE(window.isVisible());
@@ -323,21 +325,21 @@ TEST_F(FileMenu, ClosingTheWindowLeavesItToExit)
 
 TEST_F(FileMenu, LoadStopsWhenTheSaveDialogOfItsQuestionIsCancelled)
 {
-    WriteTopLeftGlyph();
-    Press("BNEXT");
-    dialogs.AnswerYesNo(true);
-    dialogs.AnswerSave(std::nullopt);
-    Trigger("MLOAD");
+    writeTopLeftGlyph();
+    press("BNEXT");
+    dialogs.answerYesNo(true);
+    dialogs.answerSave(std::nullopt);
+    trigger("MLOAD");
 
-    EXPECT_EQ(dialogs.Calls(), (Calls{SavePromptFromLoad, SaveDialog(QStringLiteral("NoName"))}));
+    EXPECT_EQ(dialogs.calls(), (Calls{SavePromptFromLoad, SaveDialog(QStringLiteral("NoName"))}));
     EXPECT_EQ(window.addr(), 9); // Load stopped before showing slot 0
-    EXPECT_EQ(CurrentFlags(), (Flags{false, false, true, false}));
+    EXPECT_EQ(currentFlags(), (Flags{false, false, true, false}));
 
     // The changes are still unsaved, so Exit asks again.
-    dialogs.ClearCalls();
-    dialogs.AnswerYesNo(false);
-    Trigger("MEXIT");
-    EXPECT_EQ(dialogs.Calls(), (Calls{SavePromptFromExit, EndProgramCall(0)}));
+    dialogs.clearCalls();
+    dialogs.answerYesNo(false);
+    trigger("MEXIT");
+    EXPECT_EQ(dialogs.calls(), (Calls{SavePromptFromExit, EndProgramCall(0)}));
 }
 
 // A glyph that Write refuses stops the file commands, so its edits are not lost.
@@ -351,18 +353,18 @@ class RefusedWrite : public FileMenu, public testing::WithParamInterface<Refused
 
 TEST_P(RefusedWrite, StopsTheCommandWithTheEditsKept)
 {
-    Press("BNEXT");
-    Click(3, 4);
-    Click(3, 5);
-    const std::string grid = Grid();
-    dialogs.AnswerYesNo(true);
-    Trigger(GetParam().item);
+    press("BNEXT");
+    click(3, 4);
+    click(3, 5);
+    const std::string before = grid();
+    dialogs.answerYesNo(true);
+    trigger(GetParam().item);
 
-    EXPECT_EQ(dialogs.Calls(), Calls{WritePrompt});
+    EXPECT_EQ(dialogs.calls(), Calls{WritePrompt});
     EXPECT_EQ(window.addr(), 9);
-    EXPECT_EQ(Grid(), grid);
-    EXPECT_EQ(Text("LERROR"), SpacingErrorText);
-    EXPECT_EQ(CurrentFlags(), (Flags{true, false, false, false}));
+    EXPECT_EQ(grid(), before);
+    EXPECT_EQ(text("LERROR"), SpacingErrorText);
+    EXPECT_EQ(currentFlags(), (Flags{true, false, false, false}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, RefusedWrite,
@@ -383,23 +385,23 @@ class LoadFailure : public FileMenu, public testing::WithParamInterface<LoadFail
 
 TEST_P(LoadFailure, ShowsTheErrorAndChangesNothing)
 {
-    const rm4::TBuf image = ImageWith(TopLeftGlyph);
-    WriteBytes(Path(QStringLiteral("font.bin")), Bytes(image));
-    dialogs.AnswerOpen(Path(QStringLiteral("font.bin")));
-    Trigger("MLOAD");
-    Press("BNEXT");
-    dialogs.ClearCalls();
-    const TState before = State();
+    const TBuf image = ImageWith(TopLeftGlyph);
+    WriteBytes(inFolder(QStringLiteral("font.bin")), Bytes(image));
+    dialogs.answerOpen(inFolder(QStringLiteral("font.bin")));
+    trigger("MLOAD");
+    press("BNEXT");
+    dialogs.clearCalls();
+    const EditorState before = state();
 
-    const QString path = Path(QStringLiteral("short.bin"));
+    const QString path = inFolder(QStringLiteral("short.bin"));
     if (GetParam().fileSize)
         WriteBytes(path, QByteArray(*GetParam().fileSize, '\x55'));
-    dialogs.AnswerOpen(path);
-    dialogs.AnswerError(TDialogs::ErrorChoice::Ok);
-    Trigger("MLOAD");
+    dialogs.answerOpen(path);
+    dialogs.answerError(Dialogs::ErrorChoice::Ok);
+    trigger("MLOAD");
 
-    EXPECT_EQ(dialogs.Calls(), (Calls{OpenDialog, ErrorDialog(QString::fromLatin1(GetParam().message))}));
-    EXPECT_TRUE(State() == before);
+    EXPECT_EQ(dialogs.calls(), (Calls{OpenDialog, ErrorDialog(QString::fromLatin1(GetParam().message))}));
+    EXPECT_TRUE(state() == before);
     EXPECT_EQ(window.fontBuf(), image);
 }
 
@@ -411,12 +413,12 @@ INSTANTIATE_TEST_SUITE_P(Files, LoadFailure,
 
 TEST_F(FileMenu, AbortInTheErrorDialogEndsTheProgramWithAFailureStatus)
 {
-    WriteBytes(Path(QStringLiteral("short.bin")), QByteArray(255, '\0'));
-    dialogs.AnswerOpen(Path(QStringLiteral("short.bin")));
-    dialogs.AnswerError(TDialogs::ErrorChoice::Abort);
-    Trigger("MLOAD");
+    WriteBytes(inFolder(QStringLiteral("short.bin")), QByteArray(255, '\0'));
+    dialogs.answerOpen(inFolder(QStringLiteral("short.bin")));
+    dialogs.answerError(Dialogs::ErrorChoice::Abort);
+    trigger("MLOAD");
     EXPECT_EQ(
-        dialogs.Calls(),
+        dialogs.calls(),
         (Calls{OpenDialog, ErrorDialog(QStringLiteral("Read past end of file.")), EndProgramCall(AbortExitStatus)}));
 }
 
@@ -430,58 +432,59 @@ struct UnwritableCase {
 class SaveFailure : public FileMenu, public testing::WithParamInterface<UnwritableCase> {
 protected:
     // A path in a place the save is refused.
-    QString UnwritablePath()
+    QString unwritablePath()
     {
         if (GetParam().needsPermissions) {
             // Root may write anywhere its permission bits forbid, but not
             // create files in the kernel's own sysfs folder.
             if (::geteuid() == 0)
                 return QStringLiteral("/sys/NoName.bin");
-            const QString locked = Path(QStringLiteral("locked"));
+            const QString locked = inFolder(QStringLiteral("locked"));
             QDir().mkdir(locked);
             QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
             return locked + QStringLiteral("/NoName.bin");
         }
         // A path that runs through a file.
-        WriteBytes(Path(QStringLiteral("plain")), "x");
-        return Path(QStringLiteral("plain/NoName.bin"));
+        WriteBytes(inFolder(QStringLiteral("plain")), "x");
+        return inFolder(QStringLiteral("plain/NoName.bin"));
     }
 
     void TearDown() override
     {
-        QFile::setPermissions(Path(QStringLiteral("locked")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(inFolder(QStringLiteral("locked")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         FileMenu::TearDown();
     }
 };
 
 TEST_P(SaveFailure, ShowsAccessDeniedAndKeepsTheStateAsBefore)
 {
-    WriteTopLeftGlyph();
-    Press("BNEXT");
-    const TState before = State();
-    dialogs.AnswerSave(UnwritablePath());
-    dialogs.AnswerError(TDialogs::ErrorChoice::Ok);
-    Trigger("MSAVE");
+    writeTopLeftGlyph();
+    press("BNEXT");
+    const EditorState before = state();
+    dialogs.answerSave(unwritablePath());
+    dialogs.answerError(Dialogs::ErrorChoice::Ok);
+    trigger("MSAVE");
 
-    EXPECT_EQ(dialogs.Calls(),
+    EXPECT_EQ(dialogs.calls(),
               (Calls{SaveDialog(QStringLiteral("NoName")), ErrorDialog(QStringLiteral("Access denied."))}));
-    EXPECT_TRUE(State() == before);
+    EXPECT_TRUE(state() == before);
 }
 
 TEST_P(SaveFailure, InsideExitKeepsTheProgramRunning)
 {
     for (const ExitBy by : {ExitBy::Menu, ExitBy::Closing}) {
-        WriteTopLeftGlyph();
-        dialogs.ClearCalls();
-        dialogs.AnswerYesNo(true);
-        dialogs.AnswerSave(UnwritablePath());
-        dialogs.AnswerError(TDialogs::ErrorChoice::Ok);
-        Exit(by);
+        writeTopLeftGlyph();
+        dialogs.clearCalls();
+        dialogs.answerYesNo(true);
+        dialogs.answerSave(unwritablePath());
+        dialogs.answerError(Dialogs::ErrorChoice::Ok);
+        exit(by);
 
-        EXPECT_EQ(dialogs.Calls(),
+        EXPECT_EQ(dialogs.calls(),
                   (Calls{SavePromptFromExit, SaveDialog(QStringLiteral("NoName")),
                          ErrorDialog(QStringLiteral("Access denied."))}));
-        EXPECT_TRUE(window.HasUnsavedChanges());
+        EXPECT_TRUE(window.hasUnsavedChanges());
         EXPECT_TRUE(window.isVisible());
     }
 }
@@ -492,3 +495,4 @@ INSTANTIATE_TEST_SUITE_P(Places, SaveFailure,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+} // namespace rm4::test

@@ -6,16 +6,17 @@
 #include <utility>
 #include <vector>
 
+namespace rm4::test {
 namespace {
 
 using Clicks = std::vector<std::pair<int, int>>; // (row, column)
 
-constexpr rm4::TGlyphBytes NoBytes{};
-constexpr rm4::TGlyphBytes TopLeftGlyph{0x80, 0, 0, 0, 0, 0, 0, 0, 0x01};
-constexpr TGridPicture TopLeftPicture{
+constexpr GlyphBytes NoBytes{};
+constexpr GlyphBytes TopLeftGlyph{0x80, 0, 0, 0, 0, 0, 0, 0, 0x01};
+constexpr GridPicture TopLeftPicture{
     "#........", ".........", ".........", ".........", ".........", ".........", ".........", "--------B",
 };
-constexpr TGridPicture PairPicture{
+constexpr GridPicture PairPicture{
     ".........", ".........", "...RR....", ".........", ".........", ".........", ".........", "--------.",
 };
 
@@ -25,27 +26,27 @@ struct WriteCase {
     const char* name;
     friend void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
     Clicks clicks;
-    rm4::TGlyphBytes bytes;
+    GlyphBytes bytes;
 };
 
 class Write : public EditorFixture, public testing::WithParamInterface<WriteCase> {};
 
 TEST_P(Write, StoresTheGridWithItsMarkAtTheSlot)
 {
-    Press("BNEXT"); // slot 1, offset 9
+    press("BNEXT"); // slot 1, offset 9
     for (const auto& [row, column] : GetParam().clicks)
-        Click(row, column);
-    Press("BWRITE");
+        click(row, column);
+    press("BWRITE");
 
-    rm4::TBuf expected{};
-    rm4::StoreGlyph(expected, 9, GetParam().bytes);
+    TBuf expected{};
+    StoreGlyph(expected, 9, GetParam().bytes);
     EXPECT_EQ(window.fontBuf(), expected);
-    EXPECT_EQ(DotSymbol(Dot(8, 9)->Colour()), 'B');
+    EXPECT_EQ(DotSymbol(dot(8, 9)->colour()), 'B');
     EXPECT_TRUE(window.dots()(8, 9));
-    EXPECT_EQ(Text("LERROR"), QString());
-    EXPECT_EQ(Text("Laddr"), QStringLiteral("$09"));
-    EXPECT_EQ(CurrentFlags(), (Flags{false, true, true, false}));
-    EXPECT_TRUE(dialogs.Calls().empty());
+    EXPECT_EQ(text("LERROR"), QString());
+    EXPECT_EQ(text("Laddr"), QStringLiteral("$09"));
+    EXPECT_EQ(currentFlags(), (Flags{false, true, true, false}));
+    EXPECT_TRUE(dialogs.calls().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Glyphs, Write,
@@ -64,31 +65,31 @@ using GlyphCommands = EditorFixture;
 
 TEST_F(GlyphCommands, WriteRefusesAGlyphThatBreaksTheSpacingRule)
 {
-    Press("BWRITE"); // the image now has unsaved changes
-    Click(3, 4);
-    Click(3, 5);
-    const rm4::TBuf image = window.fontBuf();
-    const Flags flags = CurrentFlags();
+    press("BWRITE"); // the image now has unsaved changes
+    click(3, 4);
+    click(3, 5);
+    const TBuf image = window.fontBuf();
+    const Flags flags = currentFlags();
 
     EXPECT_FALSE(window.BWRITEClick());
     EXPECT_EQ(window.fontBuf(), image);
-    EXPECT_EQ(CurrentFlags(), flags);
+    EXPECT_EQ(currentFlags(), flags);
     EXPECT_EQ(flags, (Flags{true, false, true, false}));
-    EXPECT_EQ(Grid(),
+    EXPECT_EQ(grid(),
               JoinRows({".........", ".........", "...RR....", ".........", ".........", ".........", ".........",
                         "--------B"}));
-    EXPECT_EQ(Text("LERROR"), SpacingErrorText);
-    EXPECT_EQ(Text("Laddr"), QStringLiteral("$00 *"));
+    EXPECT_EQ(text("LERROR"), SpacingErrorText);
+    EXPECT_EQ(text("Laddr"), QStringLiteral("$00 *"));
 }
 
 TEST_F(GlyphCommands, WritingTwiceStoresTheSameBytes)
 {
-    Click(1, 1);
+    click(1, 1);
     EXPECT_TRUE(window.BWRITEClick());
     EXPECT_TRUE(window.BWRITEClick());
-    EXPECT_EQ(SlotBytes(0), TopLeftGlyph);
-    EXPECT_EQ(CurrentFlags(), (Flags{false, true, true, false}));
-    EXPECT_EQ(Grid(), JoinRows(TopLeftPicture));
+    EXPECT_EQ(slotBytes(0), TopLeftGlyph);
+    EXPECT_EQ(currentFlags(), (Flags{false, true, true, false}));
+    EXPECT_EQ(grid(), JoinRows(TopLeftPicture));
 }
 
 // ---- Next and Previous ----
@@ -107,11 +108,11 @@ class Move : public EditorFixture, public testing::WithParamInterface<MoveCase> 
 TEST_P(Move, StepsNineBytesAndStopsAtTheEnds)
 {
     for (int i = 0; i < GetParam().nextPresses; ++i)
-        Press("BNEXT");
-    Press(GetParam().button);
+        press("BNEXT");
+    press(GetParam().button);
     EXPECT_EQ(window.addr(), GetParam().addr);
-    EXPECT_EQ(Text("Laddr"), QString::fromLatin1(GetParam().addrLabel));
-    EXPECT_TRUE(dialogs.Calls().empty());
+    EXPECT_EQ(text("Laddr"), QString::fromLatin1(GetParam().addrLabel));
+    EXPECT_TRUE(dialogs.calls().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, Move,
@@ -137,11 +138,11 @@ class SlotLabels : public EditorFixture, public testing::WithParamInterface<Labe
 TEST_P(SlotLabels, FollowTheSlot)
 {
     for (int i = 0; i < GetParam().nextPresses; ++i)
-        Press("BNEXT");
-    EXPECT_EQ(Text("Laddr"), QString::fromUtf8(GetParam().addr));
-    EXPECT_EQ(Text("LCODE"), QString::fromUtf8(GetParam().code));
-    EXPECT_EQ(Text("LCHIT"), QString::fromUtf8(GetParam().italian));
-    EXPECT_EQ(Text("LCHUS"), QString::fromUtf8(GetParam().us));
+        press("BNEXT");
+    EXPECT_EQ(text("Laddr"), QString::fromUtf8(GetParam().addr));
+    EXPECT_EQ(text("LCODE"), QString::fromUtf8(GetParam().code));
+    EXPECT_EQ(text("LCHIT"), QString::fromUtf8(GetParam().italian));
+    EXPECT_EQ(text("LCHUS"), QString::fromUtf8(GetParam().us));
 }
 
 INSTANTIATE_TEST_SUITE_P(Slots, SlotLabels,
@@ -155,9 +156,9 @@ INSTANTIATE_TEST_SUITE_P(Slots, SlotLabels,
 TEST_F(GlyphCommands, UnwrittenEditsMarkTheAddress)
 {
     for (int i = 0; i < 5; ++i)
-        Press("BNEXT");
-    Click(2, 2);
-    EXPECT_EQ(Text("Laddr"), QStringLiteral("$2D *"));
+        press("BNEXT");
+    click(2, 2);
+    EXPECT_EQ(text("Laddr"), QStringLiteral("$2D *"));
 }
 
 // ---- The write question in Next and Previous ----
@@ -169,8 +170,8 @@ struct PromptCase {
     Clicks clicks;
     std::optional<bool> answer; // none: no question expected
     int addr;
-    rm4::TGlyphBytes storedAt9;
-    TGridPicture grid;
+    GlyphBytes storedAt9;
+    GridPicture grid;
     const char* addrLabel;
     Flags flags;
 };
@@ -180,19 +181,19 @@ class WritePromptOnMove : public EditorFixture, public testing::WithParamInterfa
 TEST_P(WritePromptOnMove, AsksOnlyForUnwrittenEdits)
 {
     const PromptCase& c = GetParam();
-    Press("BNEXT"); // slot 1, offset 9
+    press("BNEXT"); // slot 1, offset 9
     for (const auto& [row, column] : c.clicks)
-        Click(row, column);
+        click(row, column);
     if (c.answer)
-        dialogs.AnswerYesNo(*c.answer);
-    Press(c.button);
+        dialogs.answerYesNo(*c.answer);
+    press(c.button);
 
-    EXPECT_EQ(dialogs.Calls(), c.answer ? std::vector{WritePrompt} : std::vector<ScriptedDialogs::Call>{});
+    EXPECT_EQ(dialogs.calls(), c.answer ? std::vector{WritePrompt} : std::vector<ScriptedDialogs::Call>{});
     EXPECT_EQ(window.addr(), c.addr);
-    EXPECT_EQ(SlotBytes(9), c.storedAt9);
-    EXPECT_EQ(Grid(), JoinRows(c.grid));
-    EXPECT_EQ(Text("Laddr"), QString::fromLatin1(c.addrLabel));
-    EXPECT_EQ(CurrentFlags(), c.flags);
+    EXPECT_EQ(slotBytes(9), c.storedAt9);
+    EXPECT_EQ(grid(), JoinRows(c.grid));
+    EXPECT_EQ(text("Laddr"), QString::fromLatin1(c.addrLabel));
+    EXPECT_EQ(currentFlags(), c.flags);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -258,10 +259,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GlyphCommands, WrittenGlyphAsksNothing)
 {
-    Click(1, 1);
-    Press("BWRITE");
-    Press("BNEXT");
-    EXPECT_TRUE(dialogs.Calls().empty());
+    click(1, 1);
+    press("BWRITE");
+    press("BNEXT");
+    EXPECT_TRUE(dialogs.calls().empty());
     EXPECT_EQ(window.addr(), 9);
 }
 
@@ -270,17 +271,17 @@ class EndOfImage : public EditorFixture, public testing::WithParamInterface<Move
 TEST_P(EndOfImage, ReloadsTheSlotFromTheImage)
 {
     for (int i = 0; i < GetParam().nextPresses; ++i)
-        Press("BNEXT");
-    Click(1, 1);
-    Press("BWRITE");
-    Click(2, 2); // an edit that is never written
-    dialogs.AnswerYesNo(false);
-    Press(GetParam().button);
+        press("BNEXT");
+    click(1, 1);
+    press("BWRITE");
+    click(2, 2); // an edit that is never written
+    dialogs.answerYesNo(false);
+    press(GetParam().button);
 
     EXPECT_EQ(window.addr(), GetParam().addr);
-    EXPECT_EQ(Grid(), JoinRows(TopLeftPicture));
-    EXPECT_EQ(Text("Laddr"), QString::fromLatin1(GetParam().addrLabel));
-    EXPECT_EQ(CurrentFlags(), (Flags{false, false, true, false}));
+    EXPECT_EQ(grid(), JoinRows(TopLeftPicture));
+    EXPECT_EQ(text("Laddr"), QString::fromLatin1(GetParam().addrLabel));
+    EXPECT_EQ(currentFlags(), (Flags{false, false, true, false}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, EndOfImage,
@@ -292,50 +293,51 @@ INSTANTIATE_TEST_SUITE_P(Ends, EndOfImage,
 
 TEST_F(GlyphCommands, ClearAnsweredNoChangesNothing)
 {
-    Click(1, 1);
-    Click(3, 4);
-    Click(3, 5);
-    const std::string grid = Grid();
-    dialogs.AnswerYesNo(false);
-    Press("BCLEAR");
+    click(1, 1);
+    click(3, 4);
+    click(3, 5);
+    const std::string before = grid();
+    dialogs.answerYesNo(false);
+    press("BCLEAR");
 
-    EXPECT_EQ(dialogs.Calls(), std::vector{ClearPrompt});
-    EXPECT_EQ(Grid(), grid);
-    EXPECT_EQ(Text("LERROR"), SpacingErrorText);
-    EXPECT_EQ(CurrentFlags(), (Flags{true, false, false, false}));
+    EXPECT_EQ(dialogs.calls(), std::vector{ClearPrompt});
+    EXPECT_EQ(grid(), before);
+    EXPECT_EQ(text("LERROR"), SpacingErrorText);
+    EXPECT_EQ(currentFlags(), (Flags{true, false, false, false}));
 }
 
 TEST_F(GlyphCommands, ClearEmptiesTheGridButNotTheImage)
 {
-    Click(1, 1);
-    Press("BWRITE");
-    Click(3, 4);
-    Click(3, 5);
-    dialogs.AnswerYesNo(true);
-    Press("BCLEAR");
+    click(1, 1);
+    press("BWRITE");
+    click(3, 4);
+    click(3, 5);
+    dialogs.answerYesNo(true);
+    press("BCLEAR");
 
-    EXPECT_EQ(Grid(), JoinRows(EmptyGrid));
-    EXPECT_EQ(Text("LERROR"), QString());
-    EXPECT_EQ(CurrentFlags(), (Flags{true, false, true, false})); // the image still has unsaved changes
-    EXPECT_EQ(SlotBytes(0), TopLeftGlyph);
+    EXPECT_EQ(grid(), JoinRows(EmptyGrid));
+    EXPECT_EQ(text("LERROR"), QString());
+    EXPECT_EQ(currentFlags(), (Flags{true, false, true, false})); // the image still has unsaved changes
+    EXPECT_EQ(slotBytes(0), TopLeftGlyph);
 
     // Away without writing, and back: the slot's old glyph again.
-    dialogs.AnswerYesNo(false);
-    Press("BNEXT");
-    Press("BPREV");
-    EXPECT_EQ(Grid(), JoinRows(TopLeftPicture));
-    EXPECT_EQ(dialogs.Calls(), (std::vector{ClearPrompt, WritePrompt}));
+    dialogs.answerYesNo(false);
+    press("BNEXT");
+    press("BPREV");
+    EXPECT_EQ(grid(), JoinRows(TopLeftPicture));
+    EXPECT_EQ(dialogs.calls(), (std::vector{ClearPrompt, WritePrompt}));
 }
 
 TEST_F(GlyphCommands, ClearLeavesTheLabelsToTheNextRefresh)
 {
-    Press("BWRITE");
-    dialogs.AnswerYesNo(true);
-    Press("BCLEAR");
-    EXPECT_TRUE(window.HasUnwrittenEdits());
-    EXPECT_EQ(Text("Laddr"), QStringLiteral("$00"));
-    Click(1, 1);
-    EXPECT_EQ(Text("Laddr"), QStringLiteral("$00 *"));
+    press("BWRITE");
+    dialogs.answerYesNo(true);
+    press("BCLEAR");
+    EXPECT_TRUE(window.hasUnwrittenEdits());
+    EXPECT_EQ(text("Laddr"), QStringLiteral("$00"));
+    click(1, 1);
+    EXPECT_EQ(text("Laddr"), QStringLiteral("$00 *"));
 }
 
 } // namespace
+} // namespace rm4::test

@@ -4,18 +4,19 @@
 
 #include <QScrollBar>
 
+namespace rm4::test {
 namespace {
 
 using HexDump = EditorFixture;
 
 TEST_F(HexDump, ShowsAGlyphWrittenAtOffsetNine)
 {
-    Press("BNEXT");
-    Click(1, 1);
-    Press("BWRITE");
-    Press("BDUMP");
+    press("BNEXT");
+    click(1, 1);
+    press("BWRITE");
+    press("BDUMP");
 
-    const QStringList lines = MemoLines();
+    const QStringList lines = memoLines();
     ASSERT_EQ(lines.size(), 33);
     EXPECT_EQ(lines[0], QStringLiteral("00: 00 00 00 00 00 00 00 00 "));
     EXPECT_EQ(lines[1], QStringLiteral("08: 00 80 00 00 00 00 00 00 "));
@@ -26,27 +27,27 @@ TEST_F(HexDump, ShowsAGlyphWrittenAtOffsetNine)
 
 TEST_F(HexDump, DumpsFollowOneAnotherUntilADoubleClick)
 {
-    Press("BDUMP");
-    Press("BDUMP");
-    const QStringList lines = MemoLines();
+    press("BDUMP");
+    press("BDUMP");
+    const QStringList lines = memoLines();
     ASSERT_EQ(lines.size(), 66);
     EXPECT_EQ(lines[32], QString());
     EXPECT_EQ(lines[33], QStringLiteral("00: 00 00 00 00 00 00 00 00 "));
     EXPECT_EQ(lines[65], QString());
-    EXPECT_EQ(Memo()->verticalScrollBar()->value(), 33); // the second dump's first line on top
+    EXPECT_EQ(memo()->verticalScrollBar()->value(), 33); // the second dump's first line on top
 
-    QTest::mouseDClick(Memo()->viewport(), Qt::LeftButton);
-    EXPECT_EQ(Memo()->toPlainText(), QString());
-    Press("BDUMP");
-    EXPECT_EQ(MemoLines().size(), 33);
+    QTest::mouseDClick(memo()->viewport(), Qt::LeftButton);
+    EXPECT_EQ(memo()->toPlainText(), QString());
+    press("BDUMP");
+    EXPECT_EQ(memoLines().size(), 33);
 }
 
 TEST_F(HexDump, ShowsOnlyWrittenGlyphs)
 {
-    Click(1, 1);
-    Click(2, 3);
-    Press("BDUMP");
-    const QStringList lines = MemoLines();
+    click(1, 1);
+    click(2, 3);
+    press("BDUMP");
+    const QStringList lines = memoLines();
     ASSERT_EQ(lines.size(), 33);
     EXPECT_EQ(lines[0], QStringLiteral("00: 00 00 00 00 00 00 00 00 "));
     EXPECT_EQ(lines[1], QStringLiteral("08: 00 00 00 00 00 00 00 00 "));
@@ -54,15 +55,16 @@ TEST_F(HexDump, ShowsOnlyWrittenGlyphs)
 
 TEST_F(HexDump, TextTypedIntoTheBoxStaysThereAndChangesNothing)
 {
-    EXPECT_FALSE(Memo()->isReadOnly());
-    Memo()->setFocus();
-    QTest::keyClicks(Memo(), QStringLiteral("FF FF"));
-    Press("BDUMP");
-    const QStringList lines = MemoLines();
+    EXPECT_FALSE(memo()->isReadOnly());
+    memo()->setFocus();
+    QTest::keyClicks(memo(), QStringLiteral("FF FF"));
+    press("BDUMP");
+    const QStringList lines = memoLines();
     ASSERT_EQ(lines.size(), 34);
     EXPECT_EQ(lines[0], QStringLiteral("FF FF"));
     EXPECT_EQ(lines[1], QStringLiteral("00: 00 00 00 00 00 00 00 00 "));
-    EXPECT_EQ(window.fontBuf(), rm4::TBuf{});
+    EXPECT_EQ(window.fontBuf(), TBuf{});
 }
 
 } // namespace
+} // namespace rm4::test

@@ -24,14 +24,15 @@
 #include <stdexcept>
 #include <vector>
 
+namespace rm4::test {
 namespace {
 
 // Runs action on the modal widget that a call started right after this
 // object's creation opens; does nothing if no such widget opens before the
 // object goes out of scope.
-class TOnModal {
+class OnModal {
 public:
-    explicit TOnModal(std::function<void(QWidget*)> action)
+    explicit OnModal(std::function<void(QWidget*)> action)
     {
         timer_.setSingleShot(true);
         QObject::connect(&timer_, &QTimer::timeout, [this, action = std::move(action)] {
@@ -42,7 +43,7 @@ public:
         });
         timer_.start(0);
     }
-    bool Ran() const { return ran_; }
+    bool ran() const { return ran_; }
 
 private:
     QTimer timer_;
@@ -75,7 +76,7 @@ protected:
     }
     void TearDown() override { QDir::setCurrent(previous_); }
 
-    QString InWork(const QString& name) const { return work_.filePath(name); }
+    QString inWork(const QString& name) const { return work_.filePath(name); }
 
     QTemporaryDir work_;
     QString previous_;
@@ -99,16 +100,16 @@ TEST_P(SaveDialogRules, ExtensionAndOverwrite)
 {
     const SaveCase& c = GetParam();
     for (const char* name : c.existing)
-        WriteFile(InWork(QString::fromUtf8(name)));
+        WriteFile(inWork(QString::fromUtf8(name)));
 
-    TQtDialogs dialogs;
+    QtDialogs dialogs;
     QString asked;
     bool backInDialogAfterNo = false;
-    TOnModal drive([&](QWidget* dialog) {
+    OnModal drive([&](QWidget* dialog) {
         QLineEdit& field = NameField(dialog);
         if (c.typed)
             field.setText(QString::fromUtf8(c.typed));
-        TOnModal answer([&](QWidget* box) {
+        OnModal answer([&](QWidget* box) {
             auto* question = qobject_cast<QMessageBox*>(box);
             if (!question)
                 return;
@@ -121,9 +122,9 @@ TEST_P(SaveDialogRules, ExtensionAndOverwrite)
             qobject_cast<QDialog*>(dialog)->reject();
         }
     });
-    const std::optional<QString> chosen = dialogs.RunSaveDialog(QStringLiteral("NoName"));
+    const std::optional<QString> chosen = dialogs.runSaveDialog(QStringLiteral("NoName"));
 
-    ASSERT_TRUE(drive.Ran());
+    ASSERT_TRUE(drive.ran());
     if (c.askedAbout) {
         EXPECT_TRUE(asked.startsWith(QString::fromUtf8(c.askedAbout) + QStringLiteral(" already exists")))
             << asked.toStdString();
@@ -132,14 +133,14 @@ TEST_P(SaveDialogRules, ExtensionAndOverwrite)
     }
     if (c.result) {
         ASSERT_TRUE(chosen.has_value());
-        EXPECT_EQ(*chosen, InWork(QString::fromUtf8(c.result)));
+        EXPECT_EQ(*chosen, inWork(QString::fromUtf8(c.result)));
     } else {
         EXPECT_FALSE(chosen.has_value());
         EXPECT_TRUE(backInDialogAfterNo) << "No to the overwrite question leaves the dialog open";
     }
     // The dialog only chooses; it never writes.
     for (const char* name : c.existing)
-        EXPECT_EQ(QFileInfo(InWork(QString::fromUtf8(name))).size(), 256);
+        EXPECT_EQ(QFileInfo(inWork(QString::fromUtf8(name))).size(), 256);
     EXPECT_EQ(QDir(work_.path()).entryList(QDir::Files).size(), static_cast<qsizetype>(c.existing.size()));
 }
 
@@ -161,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct FileDialogKind {
     const char* label;
     QStringList filters;
-    std::function<std::optional<QString>(TQtDialogs&)> run;
+    std::function<std::optional<QString>(QtDialogs&)> run;
     friend void PrintTo(const FileDialogKind& c, std::ostream* os) { *os << c.label; }
 };
 
@@ -192,13 +193,13 @@ TEST_P(FileDialogs, FiltersListWhatTheyPromise)
 {
     const FileDialogKind& kind = GetParam();
     for (const char* name : {"font.bin", "README", "notes.txt"})
-        WriteFile(InWork(QString::fromUtf8(name)));
+        WriteFile(inWork(QString::fromUtf8(name)));
 
     const QStringList onlyBin{QStringLiteral("font.bin")};
     const QStringList all{QStringLiteral("README"), QStringLiteral("font.bin"), QStringLiteral("notes.txt")};
-    TQtDialogs dialogs;
+    QtDialogs dialogs;
     QStringList byFirstFilter, byAllFilter;
-    TOnModal drive([&](QWidget* modal) {
+    OnModal drive([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
@@ -213,7 +214,7 @@ TEST_P(FileDialogs, FiltersListWhatTheyPromise)
         dialog->reject();
     });
     EXPECT_FALSE(kind.run(dialogs).has_value());
-    ASSERT_TRUE(drive.Ran());
+    ASSERT_TRUE(drive.ran());
     EXPECT_EQ(byFirstFilter, onlyBin);
     EXPECT_EQ(byAllFilter, all) << "the all-files filter lists names without a dot too";
 }
@@ -225,15 +226,15 @@ TEST_P(FileDialogs, ReopensInTheLastChosenFolderWithTheLastFilter)
     const QString chosenPath = other.filePath(QStringLiteral("chosen.bin"));
     WriteFile(chosenPath);
 
-    TQtDialogs dialogs;
+    QtDialogs dialogs;
     // First run: another filter, then a file in another folder.
     {
-        TOnModal drive([&](QWidget* modal) {
+        OnModal drive([&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             dialog->selectNameFilter(kind.filters.last());
             QLineEdit& field = NameField(dialog);
             field.setText(chosenPath);
-            TOnModal answer([](QWidget* box) {
+            OnModal answer([](QWidget* box) {
                 if (auto* question = qobject_cast<QMessageBox*>(box))
                     question->button(QMessageBox::Yes)->click();
             });
@@ -245,7 +246,7 @@ TEST_P(FileDialogs, ReopensInTheLastChosenFolderWithTheLastFilter)
     // cancelled.
     for (int run = 0; run < 2; ++run) {
         QString startFolder, startFilter;
-        TOnModal drive([&](QWidget* modal) {
+        OnModal drive([&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             startFolder = dialog->directory().absolutePath();
             startFilter = dialog->selectedNameFilter();
@@ -259,7 +260,7 @@ TEST_P(FileDialogs, ReopensInTheLastChosenFolderWithTheLastFilter)
     // A remembered folder that has gone: back to the working directory.
     ASSERT_TRUE(other.remove());
     QString startFolder;
-    TOnModal drive([&](QWidget* modal) {
+    OnModal drive([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         startFolder = dialog->directory().absolutePath();
         dialog->reject();
@@ -272,22 +273,22 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, FileDialogs,
     testing::Values(FileDialogKind{"Open",
                                    {QStringLiteral("Binary files (*.bin)"), QStringLiteral("All files (*)")},
-                                   [](TQtDialogs& d) { return d.RunOpenDialog(); }},
+                                   [](QtDialogs& d) { return d.runOpenDialog(); }},
                     FileDialogKind{"Save",
                                    {QStringLiteral("File BIN (*.bin)"), QStringLiteral("Tutti i file (*)")},
-                                   [](TQtDialogs& d) { return d.RunSaveDialog(QStringLiteral("NoName")); }}),
+                                   [](QtDialogs& d) { return d.runSaveDialog(QStringLiteral("NoName")); }}),
     [](const testing::TestParamInfo<FileDialogKind>& info) { return std::string(info.param.label); });
 
 TEST_F(DialogTest, OpenDialogReturnsTheChosenFile)
 {
-    WriteFile(InWork(QStringLiteral("font.bin")));
-    TQtDialogs dialogs;
-    TOnModal drive([](QWidget* dialog) {
+    WriteFile(inWork(QStringLiteral("font.bin")));
+    QtDialogs dialogs;
+    OnModal drive([](QWidget* dialog) {
         QLineEdit& field = NameField(dialog);
         field.setText(QStringLiteral("font.bin"));
         QTest::keyClick(&field, Qt::Key_Return);
     });
-    EXPECT_EQ(dialogs.RunOpenDialog(), std::optional<QString>(InWork(QStringLiteral("font.bin"))));
+    EXPECT_EQ(dialogs.runOpenDialog(), std::optional<QString>(inWork(QStringLiteral("font.bin"))));
 }
 
 // --- the message boxes ------------------------------------------------------
@@ -341,11 +342,11 @@ class YesNoBox : public testing::TestWithParam<QuestionCase> {};
 
 TEST_P(YesNoBox, ShowsTheQuestionAndAnswers)
 {
-    TQtDialogs dialogs;
+    QtDialogs dialogs;
     BoxSeen seen;
-    TOnModal drive([&](QWidget* modal) { seen = Observe(modal, GetParam().how); });
+    OnModal drive([&](QWidget* modal) { seen = Observe(modal, GetParam().how); });
     const bool yes
-        = dialogs.AskYesNo(QStringLiteral("Confirmation"), QStringLiteral("Font buffer modified but not saved. Save?"));
+        = dialogs.askYesNo(QStringLiteral("Confirmation"), QStringLiteral("Font buffer modified but not saved. Save?"));
     EXPECT_EQ(yes, GetParam().yes);
     EXPECT_EQ(seen.title, QStringLiteral("Confirmation"));
     EXPECT_EQ(seen.text, QStringLiteral("Font buffer modified but not saved. Save?"));
@@ -364,9 +365,9 @@ INSTANTIATE_TEST_SUITE_P(Answers, YesNoBox,
 
 // The error box through the boundary every command passes: the message with
 // its full stop, and only the Abort button ends the program.
-class ObservedQtDialogs : public TQtDialogs {
+class ObservedQtDialogs : public QtDialogs {
 public:
-    void EndProgram(int status) override { endedWith.push_back(status); }
+    void endProgram(int status) override { endedWith.push_back(status); }
     std::vector<int> endedWith;
 };
 
@@ -383,8 +384,8 @@ TEST_P(ErrorBox, ShowsTheFailureAndEndsOnlyOnAbort)
 {
     ObservedQtDialogs dialogs;
     BoxSeen seen;
-    TOnModal drive([&](QWidget* modal) { seen = Observe(modal, GetParam().how); });
-    const bool completed = RunGuarded(dialogs, [] { throw rm4::ImageIoError(rm4::IoMessage::AccessDenied, 13); });
+    OnModal drive([&](QWidget* modal) { seen = Observe(modal, GetParam().how); });
+    const bool completed = RunGuarded(dialogs, [] { throw ImageIoError(IoMessage::AccessDenied, 13); });
     EXPECT_FALSE(completed);
     EXPECT_EQ(seen.text, QStringLiteral("Access denied."));
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
@@ -401,3 +402,4 @@ INSTANTIATE_TEST_SUITE_P(Choices, ErrorBox,
                          [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.label); });
 
 } // namespace
+} // namespace rm4::test

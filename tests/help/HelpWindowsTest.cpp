@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace rm4::test {
 namespace {
 
 int Px(const QWidget& widget, int units) { return DesignToPixels(widget, units); }
@@ -52,7 +53,7 @@ void CloseFromWindowManager(QWidget& window) { window.windowHandle()->close(); }
 
 struct WindowCase {
     const char* objectName;
-    std::unique_ptr<THelpWindow> (*make)();
+    std::unique_ptr<HelpWindow> (*make)();
     const char* title;
     QSize designSize;
     QPoint designPos;
@@ -61,27 +62,27 @@ struct WindowCase {
 std::ostream& operator<<(std::ostream& os, const WindowCase& c) { return os << c.objectName; }
 
 const WindowCase WindowCases[] = {
-    {"Form1", [] { return std::unique_ptr<THelpWindow>(new TForm1); }, "About RM4FontZudez", {611, 546}, {477, 439}},
+    {"Form1", [] { return std::unique_ptr<HelpWindow>(new TForm1); }, "About RM4FontZudez", {611, 546}, {477, 439}},
     {"Form2",
-     [] { return std::unique_ptr<THelpWindow>(new TForm2); },
+     [] { return std::unique_ptr<HelpWindow>(new TForm2); },
      "A very small user manual",
      {1202, 575},
      {334, 439}},
 };
 
-class HelpWindow : public testing::TestWithParam<WindowCase> {
-protected:
-    std::unique_ptr<THelpWindow> window = GetParam().make();
+class EachHelpWindow : public testing::TestWithParam<WindowCase> {
+public:
+    std::unique_ptr<HelpWindow> window = GetParam().make();
 };
 
-TEST_P(HelpWindow, IsCreatedHiddenAndOpensAtItsDesignedPlaceAndSize)
+TEST_P(EachHelpWindow, IsCreatedHiddenAndOpensAtItsDesignedPlaceAndSize)
 {
     const WindowCase& c = GetParam();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->objectName(), c.objectName);
     EXPECT_EQ(window->windowTitle(), c.title);
 
-    window->Present();
+    window->present();
     ASSERT_TRUE(window->isVisible());
     EXPECT_EQ(window->size(), QSize(Px(*window, c.designSize.width()), Px(*window, c.designSize.height())));
     EXPECT_EQ(window->pos(), QPoint(Px(*window, c.designPos.x()), Px(*window, c.designPos.y())));
@@ -91,22 +92,22 @@ TEST_P(HelpWindow, IsCreatedHiddenAndOpensAtItsDesignedPlaceAndSize)
     EXPECT_EQ(button.geometry(), QRect(0, window->height() - Px(*window, 78), window->width(), Px(*window, 78)));
 }
 
-TEST_P(HelpWindow, DismissHidesAndShowingAgainBringsTheSameContents)
+TEST_P(EachHelpWindow, DismissHidesAndShowingAgainBringsTheSameContents)
 {
-    window->Present();
+    window->present();
     const QStringList before = Texts(*window);
 
     QTest::mouseClick(&Child<QPushButton>(*window, "Button1"), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
 
-    window->Present();
+    window->present();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(Texts(*window), before);
 }
 
-TEST_P(HelpWindow, ClosingByTheWindowManagerHidesAndKeepsTheWindow)
+TEST_P(EachHelpWindow, ClosingByTheWindowManagerHidesAndKeepsTheWindow)
 {
-    window->Present();
+    window->present();
     const QStringList before = Texts(*window);
     QPointer<QWidget> alive(window.get());
 
@@ -114,12 +115,12 @@ TEST_P(HelpWindow, ClosingByTheWindowManagerHidesAndKeepsTheWindow)
     EXPECT_FALSE(window->isVisible());
     ASSERT_TRUE(alive);
 
-    window->Present();
+    window->present();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(Texts(*window), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(, HelpWindow, testing::ValuesIn(WindowCases),
+INSTANTIATE_TEST_SUITE_P(, EachHelpWindow, testing::ValuesIn(WindowCases),
                          [](const auto& info) { return std::string(info.param.objectName); });
 
 TEST(HelpWindows, ShowingAnOpenWindowAgainBringsThatWindowToTheFront)
@@ -129,10 +130,10 @@ TEST(HelpWindows, ShowingAnOpenWindowAgainBringsThatWindowToTheFront)
     const auto isActive
         = [](QWidget& window) { return QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }); };
 
-    manual.Present();
-    about.Present();
+    manual.present();
+    about.present();
     ASSERT_TRUE(isActive(about));
-    manual.Present();
+    manual.present();
     EXPECT_TRUE(isActive(manual));
     EXPECT_TRUE(about.isVisible());
 }
@@ -140,7 +141,7 @@ TEST(HelpWindows, ShowingAnOpenWindowAgainBringsThatWindowToTheFront)
 TEST(AboutWindow, ShowsThePictureNameAndPurposeInTheirBoxes)
 {
     TForm1 about;
-    about.Present();
+    about.present();
 
     const auto& image = Child<QLabel>(about, "Image1");
     EXPECT_EQ(image.pixmap().size(), QSize(320, 240));
@@ -170,7 +171,7 @@ TEST(AboutWindow, ShowsThePictureNameAndPurposeInTheirBoxes)
 TEST(AboutWindow, EveryTextFitsOnTheWindowWithoutOverlapping)
 {
     TForm1 about;
-    about.Present();
+    about.present();
     const QRect buttonArea = Child<QPushButton>(about, "Button1").geometry();
 
     for (const char* name : {"Label2", "Label1", "Label3"}) {
@@ -238,7 +239,7 @@ TEST(ManualWindow, HoldsTheManualWordForWord)
 TEST(ManualWindow, TextIsReadOnlyMonospacedAndScrollsVertically)
 {
     TForm2 manual;
-    manual.Present();
+    manual.present();
     auto& memo = Child<QPlainTextEdit>(manual, "Memo1");
     const QString text = memo.toPlainText();
 
@@ -262,7 +263,7 @@ TEST(ManualWindow, TextIsReadOnlyMonospacedAndScrollsVertically)
 TEST(ManualWindow, TextBoxTakesTheHeightTheUserAdds)
 {
     TForm2 manual;
-    manual.Present();
+    manual.present();
     manual.resize(manual.width() + 100, manual.height() + 100);
     QApplication::processEvents();
 
@@ -273,3 +274,4 @@ TEST(ManualWindow, TextBoxTakesTheHeightTheUserAdds)
 }
 
 } // namespace
+} // namespace rm4::test

@@ -16,7 +16,7 @@ TDots DotsOf(const std::vector<DotPos>& on)
     return dots;
 }
 
-TBuf ImageWithSlot(int addr, const TGlyphBytes& bytes)
+TBuf ImageWithSlot(int addr, const GlyphBytes& bytes)
 {
     TBuf image{};
     StoreGlyph(image, addr, bytes);
@@ -43,7 +43,7 @@ TEST(DotNumbering, RunsColumnByColumnAndBack)
 struct EncodeCase {
     const char* name;
     TDots dots;
-    TGlyphBytes bytes;
+    GlyphBytes bytes;
 };
 
 class EncodeGlyphTest : public testing::TestWithParam<EncodeCase> {};
@@ -74,10 +74,10 @@ TEST(DecodeGlyph, FullByteFillsItsOwnColumnOnly)
 
 TEST(DecodeGlyph, StrayBitZeroHasNoEffectAndEncodeClearsIt)
 {
-    const TGlyphBytes stray{0x01, 0x01, 0x41, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01};
+    const GlyphBytes stray{0x01, 0x01, 0x41, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01};
     const TDots dots = DecodeGlyph(ImageWithSlot(0, stray), 0);
     EXPECT_EQ(dots, DotsOf({{2, 3}, {8, 9}}));
-    EXPECT_EQ(EncodeGlyph(dots), (TGlyphBytes{0, 0, 0x40, 0, 0, 0, 0, 0, 0x01}));
+    EXPECT_EQ(EncodeGlyph(dots), (GlyphBytes{0, 0, 0x40, 0, 0, 0, 0, 0, 0x01}));
 }
 
 TEST(DecodeGlyph, ReadsTheSlotAtItsAddress)
@@ -95,14 +95,14 @@ TEST(GlyphCodec, DecodeThenEncodeIsTheIdentityOnValidGlyphs)
     // Every column value with bit 0 clear, in every column, plus random glyphs.
     for (int column = 0; column < 8; ++column) {
         for (int value = 0; value < 256; value += 2) {
-            TGlyphBytes bytes{};
+            GlyphBytes bytes{};
             bytes[static_cast<std::size_t>(column)] = static_cast<std::uint8_t>(value);
             ASSERT_EQ(EncodeGlyph(DecodeGlyph(ImageWithSlot(0, bytes), 0)), bytes);
         }
     }
     std::mt19937 random(20261214); // NOLINT(cert-msc51-cpp): a fixed seed keeps failures reproducible
     for (int i = 0; i < 5000; ++i) {
-        TGlyphBytes bytes{};
+        GlyphBytes bytes{};
         for (std::size_t c = 0; c < bytes.size(); ++c)
             bytes[c] = static_cast<std::uint8_t>(random() & (c < 8 ? 0xFE : 0xFF));
         ASSERT_EQ(EncodeGlyph(DecodeGlyph(ImageWithSlot(18, bytes), 18)), bytes);
@@ -111,7 +111,7 @@ TEST(GlyphCodec, DecodeThenEncodeIsTheIdentityOnValidGlyphs)
 
 struct SpacingCase {
     const char* name;
-    TGlyphBytes bytes;
+    GlyphBytes bytes;
     std::vector<AdjacentPair> pairs;
     std::vector<DotPos> marked;
 };

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace model {
+namespace rm4::model {
 
 namespace {
 
@@ -60,7 +60,7 @@ std::string Hex2(int value)
 
 } // namespace
 
-std::array<bool, DotCount> Decode(const TImage& image, int addr)
+std::array<bool, DotCount> Decode(const Image& image, int addr)
 {
     std::array<bool, DotCount> dots{};
     for (int n = 1; n <= DotCount; ++n) {
@@ -94,7 +94,7 @@ std::array<bool, DotCount> Offending(const std::array<bool, DotCount>& dots)
     return offending;
 }
 
-std::vector<std::string> Dump(const TImage& image)
+std::vector<std::string> Dump(const Image& image)
 {
     std::vector<std::string> lines;
     for (std::size_t offset = 0; offset < image.size(); offset += 8) {
@@ -110,37 +110,37 @@ std::vector<std::string> Dump(const TImage& image)
 EditorModel::EditorModel(std::vector<FileSpot> files)
     : files_(std::move(files))
 {
-    ShowTitle();
+    showTitle();
     RefreshView();
 }
 
-void EditorModel::Restart() { *this = EditorModel(std::move(files_)); }
+void EditorModel::restart() { *this = EditorModel(std::move(files_)); }
 
-void EditorModel::ShowTitle() { title = TitlePrefix + fileName; }
+void EditorModel::showTitle() { title = TitlePrefix + fileName; }
 
-void EditorModel::End(int status)
+void EditorModel::end(int status)
 {
-    expected_.push_back({EndProgramCall(status), false, std::nullopt, TDialogs::ErrorChoice::Ok});
+    expected_.push_back({EndProgramCall(status), false, std::nullopt, Dialogs::ErrorChoice::Ok});
     ended = status;
 }
 
-bool EditorModel::Ask(const char* title, const char* text, bool answer)
+bool EditorModel::ask(const char* title, const char* text, bool answer)
 {
     expected_.push_back({{ScriptedDialogs::Kind::YesNo, QString::fromUtf8(title), QString::fromUtf8(text)},
                          answer,
                          std::nullopt,
-                         TDialogs::ErrorChoice::Ok});
+                         Dialogs::ErrorChoice::Ok});
     return answer;
 }
 
 // The write prompt: true unless the user said Yes and the glyph could not be written.
-bool EditorModel::AskWrite(bool answer)
+bool EditorModel::askWrite(bool answer)
 {
-    if (!UnwrittenEdits())
+    if (!unwrittenEdits())
         return true;
-    if (!Ask(Warning, WriteQuestion, answer))
+    if (!ask(Warning, WriteQuestion, answer))
         return true;
-    return Write();
+    return write();
 }
 
 bool EditorModel::CheckErrors()
@@ -181,7 +181,7 @@ void EditorModel::DispData()
 {
     const int slot = addr / SlotSize;
     const int code = CodeOfSlot(slot);
-    labels[0] = '$' + Hex2(addr) + (UnwrittenEdits() ? " *" : "");
+    labels[0] = '$' + Hex2(addr) + (unwrittenEdits() ? " *" : "");
     labels[1] = code == slot ? Notation(slot) : '[' + Notation(slot) + "] --> " + Notation(code);
     labels[2] = std::string(rm4::CharNames[static_cast<std::size_t>(code)]);
     labels[3] = std::string(rm4::CharNames[32 + static_cast<std::size_t>(code)]);
@@ -193,7 +193,7 @@ void EditorModel::RefreshView()
     DispData();
 }
 
-void EditorModel::Click(int dot)
+void EditorModel::click(int dot)
 {
     if (Disabled(dot))
         return;
@@ -207,7 +207,7 @@ void EditorModel::Click(int dot)
     DispData();
 }
 
-bool EditorModel::Write()
+bool EditorModel::write()
 {
     std::replace(grid.begin(), grid.end(), static_cast<char>(Red), static_cast<char>(Black));
     if (CheckErrors())
@@ -227,9 +227,9 @@ bool EditorModel::Write()
     return true;
 }
 
-void EditorModel::Clear(bool yes)
+void EditorModel::clear(bool yes)
 {
-    if (!Ask(Warning, ClearQuestion, yes))
+    if (!ask(Warning, ClearQuestion, yes))
         return;
     for (int n = 1; n <= DotCount; ++n)
         grid[static_cast<std::size_t>(n - 1)] = Disabled(n) ? Silver : White;
@@ -238,9 +238,9 @@ void EditorModel::Clear(bool yes)
     charWritten = false;
 }
 
-void EditorModel::Move(int step, bool writeYes)
+void EditorModel::move(int step, bool writeYes)
 {
-    if (!AskWrite(writeYes))
+    if (!askWrite(writeYes))
         return;
     addr = std::clamp(addr + step, 0, LastAddr);
     charModified = false;
@@ -248,19 +248,19 @@ void EditorModel::Move(int step, bool writeYes)
     RefreshView();
 }
 
-void EditorModel::HexDump()
+void EditorModel::hexDump()
 {
     dumped = image;
     memoLines += 32 + 1; // 32 lines of 8 bytes, then an empty line
 }
 
-void EditorModel::DumpDoubleClick() { memoLines = 0; }
+void EditorModel::dumpDoubleClick() { memoLines = 0; }
 
 // Every command runs through one boundary: an input/output failure shows
 // the error dialog with its message and a full stop, where Abort ends the
 // program.
 template <typename Command>
-void EditorModel::Guarded(const FileAnswers& a, const char* name, Command command)
+void EditorModel::guarded(const FileAnswers& a, const char* name, Command command)
 {
     failures.clear();
     outcome = Outcome::Done;
@@ -269,22 +269,22 @@ void EditorModel::Guarded(const FileAnswers& a, const char* name, Command comman
     } catch (const IoFailure& failure) {
         outcome = Outcome::Failed;
         failures.push_back(std::string(name) + ": " + failure.message);
-        const auto choice = a.abort ? TDialogs::ErrorChoice::Abort : TDialogs::ErrorChoice::Ok;
+        const auto choice = a.abort ? Dialogs::ErrorChoice::Abort : Dialogs::ErrorChoice::Ok;
         expected_.push_back(
             {{ScriptedDialogs::Kind::Error, {}, QString::fromStdString(failure.message + ".")}, false, {}, choice});
         if (a.abort)
-            End(1);
+            end(1);
     }
 }
 
 // The write prompt of the file commands. The glyph counts as dealt with
 // afterwards, unless the user said Yes and Write refused it: then the
 // command stops and the edits stay.
-bool EditorModel::DealWithUnwrittenEdits(bool writeYes)
+bool EditorModel::dealWithUnwrittenEdits(bool writeYes)
 {
-    if (!UnwrittenEdits())
+    if (!unwrittenEdits())
         return true;
-    if (!AskWrite(writeYes)) {
+    if (!askWrite(writeYes)) {
         outcome = Outcome::WriteRefused;
         return false;
     }
@@ -295,24 +295,24 @@ bool EditorModel::DealWithUnwrittenEdits(bool writeYes)
 
 EditorModel::SaveAnswer EditorModel::AskSaveImage(const char* title, const FileAnswers& a)
 {
-    if (!UnsavedChanges())
+    if (!unsavedChanges())
         return SaveAnswer::NothingToSave;
-    if (!Ask(title, SaveQuestion, a.saveYes))
+    if (!ask(title, SaveQuestion, a.saveYes))
         return SaveAnswer::Discarded;
-    if (SaveImage(a))
+    if (saveImage(a))
         return SaveAnswer::Saved;
     // Nothing was saved: the command stops there.
     outcome = Outcome::SaveCancelled;
     return SaveAnswer::Cancelled;
 }
 
-bool EditorModel::SaveImage(const FileAnswers& a)
+bool EditorModel::saveImage(const FileAnswers& a)
 {
     const FileSpot* spot = a.saveSpot < 0 ? nullptr : &files_[static_cast<std::size_t>(a.saveSpot)];
     expected_.push_back({{ScriptedDialogs::Kind::Save, {}, QString::fromStdString(fileName)},
                          false,
                          spot == nullptr ? std::nullopt : std::optional(QString::fromStdString(spot->path)),
-                         TDialogs::ErrorChoice::Ok});
+                         Dialogs::ErrorChoice::Ok});
     if (spot == nullptr) {
         outcome = Outcome::Cancelled;
         return false;
@@ -323,16 +323,16 @@ bool EditorModel::SaveImage(const FileAnswers& a)
     fileName = NamePart(spot->path);
     addr = 0;
     RefreshView();
-    ShowTitle();
+    showTitle();
     bufModified = false;
     bufSaved = false;
     return true;
 }
 
-void EditorModel::Load(const FileAnswers& a)
+void EditorModel::load(const FileAnswers& a)
 {
-    Guarded(a, "Load", [&] {
-        if (!DealWithUnwrittenEdits(a.writeYes))
+    guarded(a, "Load", [&] {
+        if (!dealWithUnwrittenEdits(a.writeYes))
             return;
         switch (AskSaveImage(Confirmation, a)) {
         case SaveAnswer::Cancelled: return;
@@ -347,7 +347,7 @@ void EditorModel::Load(const FileAnswers& a)
         expected_.push_back({{ScriptedDialogs::Kind::Open, {}, {}},
                              false,
                              spot == nullptr ? std::nullopt : std::optional(QString::fromStdString(spot->path)),
-                             TDialogs::ErrorChoice::Ok});
+                             Dialogs::ErrorChoice::Ok});
         if (spot == nullptr) {
             outcome = Outcome::Cancelled;
         } else {
@@ -364,22 +364,22 @@ void EditorModel::Load(const FileAnswers& a)
         }
         addr = 0;
         RefreshView();
-        ShowTitle();
+        showTitle();
     });
 }
 
-void EditorModel::Save(const FileAnswers& a)
+void EditorModel::save(const FileAnswers& a)
 {
-    Guarded(a, "Save", [&] {
-        if (DealWithUnwrittenEdits(a.writeYes))
-            SaveImage(a);
+    guarded(a, "Save", [&] {
+        if (dealWithUnwrittenEdits(a.writeYes))
+            saveImage(a);
     });
 }
 
-void EditorModel::Exit(const FileAnswers& a)
+void EditorModel::exit(const FileAnswers& a)
 {
-    Guarded(a, "Exit", [&] {
-        if (!DealWithUnwrittenEdits(a.writeYes))
+    guarded(a, "Exit", [&] {
+        if (!dealWithUnwrittenEdits(a.writeYes))
             return;
         switch (AskSaveImage(Warning, a)) {
         case SaveAnswer::Cancelled: return;
@@ -390,8 +390,8 @@ void EditorModel::Exit(const FileAnswers& a)
         case SaveAnswer::NothingToSave:
         case SaveAnswer::Discarded: break;
         }
-        End(0);
+        end(0);
     });
 }
 
-} // namespace model
+} // namespace rm4::model

@@ -15,9 +15,12 @@
 #include <string>
 #include <vector>
 
-namespace model {
+namespace rm4::model {
 
-using TImage = std::array<std::uint8_t, 256>;
+using test::EndProgramCall;
+using test::ScriptedDialogs;
+
+using Image = std::array<std::uint8_t, 256>;
 
 inline constexpr int DotCount = 72;
 inline constexpr int SlotSize = 9;
@@ -40,11 +43,11 @@ constexpr bool Disabled(int n) { return RowOf(n) == 8 && n != DotCount; }
 
 // The model's own codec and spacing rule.
 // Dots (index n - 1) of the slot at addr; the disabled dots are off.
-std::array<bool, DotCount> Decode(const TImage& image, int addr);
+std::array<bool, DotCount> Decode(const Image& image, int addr);
 std::array<std::uint8_t, SlotSize> Encode(const std::array<bool, DotCount>& dots);
 // The dots that belong to a pair of horizontally adjacent dots both on.
 std::array<bool, DotCount> Offending(const std::array<bool, DotCount>& dots);
-std::vector<std::string> Dump(const TImage& image);
+std::vector<std::string> Dump(const Image& image);
 
 // A path the file dialogs may return, and what the model knows of it.
 struct FileSpot {
@@ -69,7 +72,7 @@ struct Expected {
     ScriptedDialogs::Call call;
     bool yes = false;
     std::optional<QString> path;
-    TDialogs::ErrorChoice choice = TDialogs::ErrorChoice::Ok;
+    Dialogs::ErrorChoice choice = Dialogs::ErrorChoice::Ok;
 };
 
 // How the last file command ended.
@@ -88,29 +91,29 @@ public:
     explicit EditorModel(std::vector<FileSpot> files = {});
 
     // The program started again: everything as at start but the files.
-    void Restart();
+    void restart();
 
     // The actions; each records the dialogs it expects in expected().
-    void Click(int dot);
-    bool Write();
-    void Clear(bool yes);
-    void Next(bool writeYes) { Move(SlotSize, writeYes); }
-    void Prev(bool writeYes) { Move(-SlotSize, writeYes); }
-    void HexDump();
-    void DumpDoubleClick();
-    void Load(const FileAnswers& a);
-    void Save(const FileAnswers& a);
-    void Exit(const FileAnswers& a); // File, Exit and closing the window alike
+    void click(int dot);
+    bool write();
+    void clear(bool yes);
+    void next(bool writeYes) { move(SlotSize, writeYes); }
+    void prev(bool writeYes) { move(-SlotSize, writeYes); }
+    void hexDump();
+    void dumpDoubleClick();
+    void load(const FileAnswers& a);
+    void save(const FileAnswers& a);
+    void exit(const FileAnswers& a); // File, Exit and closing the window alike
 
-    bool UnwrittenEdits() const { return charModified && !charWritten; }
-    bool UnsavedChanges() const { return bufModified && !bufSaved; }
+    bool unwrittenEdits() const { return charModified && !charWritten; }
+    bool unsavedChanges() const { return bufModified && !bufSaved; }
 
     std::vector<Expected>& expected() { return expected_; }
     const std::vector<Expected>& expected() const { return expected_; }
     const std::vector<FileSpot>& files() const { return files_; }
 
     // The state, compared with the window's after every step.
-    TImage image{};
+    Image image{};
     int addr = 0;
     bool charModified = false;
     bool charWritten = false;
@@ -123,7 +126,7 @@ public:
     std::string fileName = "NoName";
     std::string title;
     std::size_t memoLines = 0;
-    TImage dumped{}; // the image as the last Hexdump showed it
+    Image dumped{}; // the image as the last Hexdump showed it
 
     // Set when the program ended, with its exit status.
     std::optional<int> ended;
@@ -133,23 +136,23 @@ public:
 
 private:
     template <typename Command>
-    void Guarded(const FileAnswers& a, const char* name, Command command);
-    bool Ask(const char* title, const char* text, bool answer);
-    bool AskWrite(bool answer);
-    bool DealWithUnwrittenEdits(bool writeYes);
+    void guarded(const FileAnswers& a, const char* name, Command command);
+    bool ask(const char* title, const char* text, bool answer);
+    bool askWrite(bool answer);
+    bool dealWithUnwrittenEdits(bool writeYes);
     enum class SaveAnswer { NothingToSave, Saved, Discarded, Cancelled };
     SaveAnswer AskSaveImage(const char* title, const FileAnswers& a);
-    bool SaveImage(const FileAnswers& a);
-    void Move(int step, bool writeYes);
+    bool saveImage(const FileAnswers& a);
+    void move(int step, bool writeYes);
     bool CheckErrors();
     void DispChar();
     void DispData();
     void RefreshView();
-    void ShowTitle();
-    void End(int status);
+    void showTitle();
+    void end(int status);
 
     std::vector<FileSpot> files_;
     std::vector<Expected> expected_;
 };
 
-} // namespace model
+} // namespace rm4::model

@@ -28,9 +28,8 @@
 #include <string>
 #include <vector>
 
+namespace rm4::model {
 namespace {
-
-using namespace model;
 
 struct Failure {
     std::size_t step; // the failing action's index; none when the start already differs
@@ -64,14 +63,14 @@ std::optional<Failure> RunSession(std::uint64_t seed, Source&& next, std::vector
         const testing::ScopedFakeTestPartResultReporter intercept(
             testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &reported);
         WindowSession session(CreateSessionFiles(folder.path().toStdString(), seed));
-        if (std::string diff = session.Start(); !diff.empty())
+        if (std::string diff = session.start(); !diff.empty())
             failure = Failure{AtStart, diff};
         while (!failure) {
-            const std::optional<Action> a = next(session.Model());
+            const std::optional<Action> a = next(session.model());
             if (!a)
                 break;
             done.push_back(*a);
-            std::string diff = session.Step(*a);
+            std::string diff = session.step(*a);
             for (int i = 0; i < reported.size(); ++i)
                 diff += reported.GetTestPartResult(i).message() + std::string("\n");
             if (!diff.empty())
@@ -156,13 +155,13 @@ void PrintCoverage(const Coverage& coverage)
                 "%-20s",
                 "");
     for (std::size_t s = 0; s < State::Count; ++s)
-        std::printf(" %5s", StateShortName(State::FromIndex(s)).c_str());
+        std::printf(" %5s", StateShortName(State::fromIndex(s)).c_str());
     std::printf("\n");
     long least = -1;
     for (std::size_t k = 0; k < CkCount; ++k) {
         std::printf("%-20s", CoverageNames[k]);
         for (std::size_t s = 0; s < State::Count; ++s) {
-            if (Applicable(static_cast<CoverageKind>(k), State::FromIndex(s))) {
+            if (Applicable(static_cast<CoverageKind>(k), State::fromIndex(s))) {
                 std::printf(" %5ld", coverage[k][s]);
                 least = least < 0 ? coverage[k][s] : std::min(least, coverage[k][s]);
             } else {
@@ -210,9 +209,9 @@ TEST(RandomSession, WindowFollowsTheModel)
             [&](const EditorModel& m) -> std::optional<Action> {
                 if (done.size() == settings.steps)
                     return std::nullopt;
-                const Action a = generator.Next(m);
+                const Action a = generator.next(m);
                 if (const auto kind = CoverageOf(a, m))
-                    ++coverage[*kind][StateOf(m).Index()];
+                    ++coverage[*kind][StateOf(m).index()];
                 for (const std::string& note : NotesOf(a, m))
                     ++notes[note];
                 return a;
@@ -243,7 +242,7 @@ TEST(RandomSession, WindowFollowsTheModel)
     // and every failure and stop of the file commands.
     for (std::size_t k = 0; k < CkCount; ++k) {
         for (std::size_t s = 0; s < State::Count; ++s) {
-            const State state = State::FromIndex(s);
+            const State state = State::fromIndex(s);
             if (Applicable(static_cast<CoverageKind>(k), state)) {
                 EXPECT_GE(coverage[k][s], 3) << CoverageNames[k] << " with " << StateName(state);
             }
@@ -254,3 +253,4 @@ TEST(RandomSession, WindowFollowsTheModel)
 }
 
 } // namespace
+} // namespace rm4::model

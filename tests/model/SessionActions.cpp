@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace model {
+namespace rm4::model {
 
 std::string Describe(const Action& a)
 {
@@ -61,18 +61,18 @@ void ApplyToModel(EditorModel& m, const Action& a)
     switch (a.kind) {
     case Kind::Click:
     case Kind::Drag: // the release belongs to the dot the button went down on
-        m.Click(a.dot);
+        m.click(a.dot);
         break;
-    case Kind::Write: m.Write(); break;
-    case Kind::Clear: m.Clear(a.yes); break;
-    case Kind::Next: m.Next(a.yes); break;
-    case Kind::Prev: m.Prev(a.yes); break;
-    case Kind::Dump: m.HexDump(); break;
-    case Kind::DumpDoubleClick: m.DumpDoubleClick(); break;
-    case Kind::Load: m.Load(a.file); break;
-    case Kind::Save: m.Save(a.file); break;
+    case Kind::Write: m.write(); break;
+    case Kind::Clear: m.clear(a.yes); break;
+    case Kind::Next: m.next(a.yes); break;
+    case Kind::Prev: m.prev(a.yes); break;
+    case Kind::Dump: m.hexDump(); break;
+    case Kind::DumpDoubleClick: m.dumpDoubleClick(); break;
+    case Kind::Load: m.load(a.file); break;
+    case Kind::Save: m.save(a.file); break;
     case Kind::Exit:
-    case Kind::Close: m.Exit(a.file); break;
+    case Kind::Close: m.exit(a.file); break;
     case Kind::Count: break;
     }
 }
@@ -81,7 +81,7 @@ void Advance(EditorModel& m, const Action& a)
 {
     ApplyToModel(m, a);
     if (m.ended)
-        m.Restart();
+        m.restart();
 }
 
 // ---- Coverage ----
@@ -142,9 +142,9 @@ std::optional<CoverageKind> ByOutcome(const EditorModel& after, bool abort, Cove
 // Exit and closing, by the answer to the first question they ask.
 CoverageKind ByFirstAnswer(const Action& a, const EditorModel& m, CoverageKind first)
 {
-    if (!m.UnwrittenEdits() && !m.UnsavedChanges())
+    if (!m.unwrittenEdits() && !m.unsavedChanges())
         return first;
-    const bool yes = m.UnwrittenEdits() ? a.file.writeYes : a.file.saveYes;
+    const bool yes = m.unwrittenEdits() ? a.file.writeYes : a.file.saveYes;
     return static_cast<CoverageKind>(first + (yes ? 1 : 2));
 }
 
@@ -152,7 +152,7 @@ CoverageKind ByFirstAnswer(const Action& a, const EditorModel& m, CoverageKind f
 
 std::optional<CoverageKind> CoverageOf(const Action& a, const EditorModel& m)
 {
-    const bool asks = m.UnwrittenEdits();
+    const bool asks = m.unwrittenEdits();
     switch (a.kind) {
     case Kind::Click: return Disabled(a.dot) ? CkClickDisabled : CkClick;
     case Kind::Drag: return CkDrag;
@@ -185,28 +185,28 @@ std::vector<std::string> NotesOf(const Action& a, const EditorModel& m)
     return notes;
 }
 
-std::size_t State::Index() const
+std::size_t State::index() const
 {
     return (unwritten ? 12 : 0) + (unsaved ? 6 : 0) + (error ? 3 : 0) + static_cast<std::size_t>(place);
 }
 
-State State::FromIndex(std::size_t index)
+State State::fromIndex(std::size_t index)
 {
     return {index / 12 % 2 != 0, index / 6 % 2 != 0, index / 3 % 2 != 0, static_cast<int>(index % 3)};
 }
 
 State StateOf(const EditorModel& m)
 {
-    return {m.UnwrittenEdits(), m.UnsavedChanges(), !m.error.empty(), m.addr == 0 ? 0 : m.addr == LastAddr ? 2 : 1};
+    return {m.unwrittenEdits(), m.unsavedChanges(), !m.error.empty(), m.addr == 0 ? 0 : m.addr == LastAddr ? 2 : 1};
 }
 
 std::string StateName(const State& s)
 {
-    static const std::array<const char*, 3> places{"first slot", "a middle slot", "last slot"};
+    static const std::array<const char*, 3> Places{"first slot", "a middle slot", "last slot"};
     std::string text = s.unwritten ? "unwritten edits, " : "no unwritten edits, ";
     text += s.unsaved ? "unsaved changes, " : "no unsaved changes, ";
     text += s.error ? "an error, " : "no error, ";
-    return text + places[static_cast<std::size_t>(s.place)];
+    return text + Places[static_cast<std::size_t>(s.place)];
 }
 
 std::string StateShortName(const State& s)
@@ -263,7 +263,7 @@ Action MakeFile(Kind kind, int openSpot = -1, int saveSpot = -1)
     return a;
 }
 
-bool HasBadSlot(const TImage& image)
+bool HasBadSlot(const Image& image)
 {
     for (int addr = 0; addr <= LastAddr; addr += SlotSize) {
         const auto offending = Offending(Decode(image, addr));
@@ -330,7 +330,7 @@ std::optional<std::vector<Action>> Plan(const EditorModel& start, const State& t
         take(MakeFile(Kind::Load, WildBin));
     else if (!target.error && HasBadSlot(m.image))
         take(MakeFile(Kind::Load, FontBin));
-    else if (!target.unsaved && m.UnsavedChanges())
+    else if (!target.unsaved && m.unsavedChanges())
         take(MakeFile(Kind::Save, -1, NoNameBin));
     while (StateOf(m).place != target.place) {
         const bool forward = target.place == 2 || (target.place == 1 && m.addr == 0);
@@ -345,7 +345,7 @@ std::optional<std::vector<Action>> Plan(const EditorModel& start, const State& t
     // States told apart also by whether the grid has a dot on, from which
     // an adjacent pair can be made with one click.
     auto key = [](const EditorModel& m) {
-        return 2 * StateOf(m).Index() + (std::any_of(m.grid.begin(), m.grid.end(), IsOn) ? 1 : 0);
+        return 2 * StateOf(m).index() + (std::any_of(m.grid.begin(), m.grid.end(), IsOn) ? 1 : 0);
     };
     std::vector<Node> nodes{{m, 0, {}}};
     std::array<bool, 2 * State::Count> seen{};
@@ -399,7 +399,7 @@ Generator::Generator(std::uint64_t seed)
                 kinds.push_back(static_cast<CoverageKind>(k));
         }
         for (std::size_t s = 0; s < State::Count; ++s) {
-            const State state = State::FromIndex(s);
+            const State state = State::fromIndex(s);
             for (CoverageKind kind : kinds) {
                 if (state.place == role && Applicable(kind, state))
                     pairs_.emplace_back(kind, state);
@@ -418,34 +418,34 @@ Generator::Generator(std::uint64_t seed)
     static constexpr std::array<int, KindCount> Base{24, 2, 6, 2, 6, 6, 2, 2, 3, 3, 1, 1};
     int total = 0;
     for (std::size_t k = 0; k < KindCount; ++k) {
-        const int factor = planned_ ? 1 : std::array{0, 1, 1, 2}[Below(4)];
+        const int factor = planned_ ? 1 : std::array{0, 1, 1, 2}[below(4)];
         weights_[k] = Base[k] * factor;
         total += weights_[k];
     }
     if (total == 0)
         weights_ = Base;
     // Some sessions drift towards the last slot.
-    weights_[static_cast<std::size_t>(Kind::Next)] *= std::array{1, 1, 4}[Below(3)];
+    weights_[static_cast<std::size_t>(Kind::Next)] *= std::array{1, 1, 4}[below(3)];
     // How often a click picks any dot rather than one that is on: this keeps
     // the glyphs sparse enough that many of them can be written.
-    uniformPerMille_ = std::array{450, 550, 700, 1000}[Below(4)];
-    yesPerMille_ = std::array{0, 250, 500, 800, 1000}[Below(5)];
+    uniformPerMille_ = std::array{450, 550, 700, 1000}[below(4)];
+    yesPerMille_ = std::array{0, 250, 500, 800, 1000}[below(5)];
 }
 
-Action Generator::Next(const EditorModel& m)
+Action Generator::next(const EditorModel& m)
 {
     if (queue_.empty() && pairsLeft_ > 0) {
-        PlanNextPair(m);
+        planNextPair(m);
         --pairsLeft_;
     }
     if (queue_.empty())
-        return Draw(m, Weighted());
+        return draw(m, weighted());
     const Action a = queue_.front();
     queue_.erase(queue_.begin());
     return a;
 }
 
-void Generator::PlanNextPair(const EditorModel& m)
+void Generator::planNextPair(const EditorModel& m)
 {
     for (std::size_t tries = 0; tries < pairs_.size() && queue_.empty(); ++tries) {
         const auto [kind, state] = pairs_[nextPair_];
@@ -456,16 +456,16 @@ void Generator::PlanNextPair(const EditorModel& m)
         EditorModel there = m;
         for (const Action& a : *path)
             Advance(there, a);
-        if (const std::optional<Action> a = ActionOf(kind, there)) {
+        if (const std::optional<Action> a = actionOf(kind, there)) {
             queue_ = std::move(*path);
             queue_.push_back(*a);
         }
     }
-    for (std::size_t free = Below(2); free > 0; --free)
-        queue_.push_back(Draw(m, Weighted()));
+    for (std::size_t free = below(2); free > 0; --free)
+        queue_.push_back(draw(m, weighted()));
 }
 
-std::optional<Action> Generator::ActionOf(CoverageKind kind, const EditorModel& m)
+std::optional<Action> Generator::actionOf(CoverageKind kind, const EditorModel& m)
 {
     static constexpr std::array<Kind, CkCount> Kinds{
         Kind::Click, Kind::Click, Kind::Drag, Kind::Write, Kind::Clear, Kind::Clear, Kind::Next,
@@ -475,50 +475,50 @@ std::optional<Action> Generator::ActionOf(CoverageKind kind, const EditorModel& 
     };
     // Drawn until one goes the way wanted, every answer as likely as the other.
     for (int tries = 0; tries < 200; ++tries) {
-        Action a = Draw(m, Kinds[kind]);
-        a.yes = Below(2) == 0;
-        a.file.writeYes = Below(2) == 0;
-        a.file.saveYes = Below(2) == 0;
-        a.file.abort = Below(2) == 0;
+        Action a = draw(m, Kinds[kind]);
+        a.yes = below(2) == 0;
+        a.file.writeYes = below(2) == 0;
+        a.file.saveYes = below(2) == 0;
+        a.file.abort = below(2) == 0;
         if (CoverageOf(a, m) == kind)
             return a;
     }
     return std::nullopt;
 }
 
-Action Generator::Draw(const EditorModel& m, Kind kind)
+Action Generator::draw(const EditorModel& m, Kind kind)
 {
     Action a;
     a.kind = kind;
-    a.fx = 50 + static_cast<int>(Below(900));
-    a.fy = 50 + static_cast<int>(Below(900));
-    a.button = std::array{Qt::LeftButton, Qt::LeftButton, Qt::MiddleButton, Qt::RightButton}[Below(4)];
-    if (Below(4) == 0)
-        a.keys = std::array{Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}[Below(3)];
-    a.keyboard = Below(4) == 0;
-    a.yes = static_cast<int>(Below(1000)) < yesPerMille_;
-    a.dot = PickDot(m);
-    a.dropDot = PickDot(m);
-    a.file.writeYes = static_cast<int>(Below(1000)) < yesPerMille_;
-    a.file.saveYes = static_cast<int>(Below(1000)) < yesPerMille_;
+    a.fx = 50 + static_cast<int>(below(900));
+    a.fy = 50 + static_cast<int>(below(900));
+    a.button = std::array{Qt::LeftButton, Qt::LeftButton, Qt::MiddleButton, Qt::RightButton}[below(4)];
+    if (below(4) == 0)
+        a.keys = std::array{Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}[below(3)];
+    a.keyboard = below(4) == 0;
+    a.yes = static_cast<int>(below(1000)) < yesPerMille_;
+    a.dot = pickDot(m);
+    a.dropDot = pickDot(m);
+    a.file.writeYes = static_cast<int>(below(1000)) < yesPerMille_;
+    a.file.saveYes = static_cast<int>(below(1000)) < yesPerMille_;
     // Saving goes mostly where it works, loading anywhere.
     // (wild.bin is kept as it is: plans load it for its broken glyphs.)
     static constexpr std::array<int, 15> SaveSpots{
         -1,      -1,     NoNameBin,  NoNameBin,     SavedBin, SavedBin,   OddName, FontBin,
         FontBin, Folder, InsideFile, MissingFolder, LongName, Unwritable, DevFull,
     };
-    a.file.saveSpot = SaveSpots[Below(SaveSpots.size())];
-    a.file.openSpot = Below(6) == 0 ? -1 : static_cast<int>(Below(SpotCount));
-    a.file.abort = Below(3) == 0;
+    a.file.saveSpot = SaveSpots[below(SaveSpots.size())];
+    a.file.openSpot = below(6) == 0 ? -1 : static_cast<int>(below(SpotCount));
+    a.file.abort = below(3) == 0;
     return a;
 }
 
-Kind Generator::Weighted()
+Kind Generator::weighted()
 {
     int total = 0;
     for (int w : weights_)
         total += w;
-    int pick = static_cast<int>(Below(static_cast<std::size_t>(total)));
+    int pick = static_cast<int>(below(static_cast<std::size_t>(total)));
     for (std::size_t k = 0; k < KindCount; ++k) {
         if (pick < weights_[k])
             return static_cast<Kind>(k);
@@ -527,16 +527,16 @@ Kind Generator::Weighted()
     return Kind::Click;
 }
 
-int Generator::PickDot(const EditorModel& m)
+int Generator::pickDot(const EditorModel& m)
 {
     std::vector<int> on;
     for (int n = 1; n <= DotCount; ++n) {
         if (IsOn(m.grid[static_cast<std::size_t>(n - 1)]))
             on.push_back(n);
     }
-    if (on.empty() || static_cast<int>(Below(1000)) < uniformPerMille_)
-        return 1 + static_cast<int>(Below(DotCount));
-    return on[Below(on.size())];
+    if (on.empty() || static_cast<int>(below(1000)) < uniformPerMille_)
+        return 1 + static_cast<int>(below(DotCount));
+    return on[below(on.size())];
 }
 
-} // namespace model
+} // namespace rm4::model

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace model {
+namespace rm4::model {
 
 // Exit is File, Exit; Close is closing the window by the window manager.
 enum class Kind { Click, Drag, Write, Clear, Next, Prev, Dump, DumpDoubleClick, Load, Save, Exit, Close, Count };
@@ -97,8 +97,8 @@ struct State {
     int place = 0; // 0 first, 1 middle, 2 last
 
     static constexpr std::size_t Count = 2 * 2 * 2 * 3;
-    std::size_t Index() const;
-    static State FromIndex(std::size_t index);
+    std::size_t index() const;
+    static State fromIndex(std::size_t index);
     friend bool operator==(const State&, const State&) = default;
 };
 State StateOf(const EditorModel& m);
@@ -126,15 +126,15 @@ class Generator {
 public:
     explicit Generator(std::uint64_t seed);
 
-    Action Next(const EditorModel& m);
+    Action next(const EditorModel& m);
 
 private:
-    void PlanNextPair(const EditorModel& m);
-    std::optional<Action> ActionOf(CoverageKind kind, const EditorModel& m);
-    Action Draw(const EditorModel& m, Kind kind);
-    Kind Weighted();
-    int PickDot(const EditorModel& m);
-    std::size_t Below(std::size_t n) { return static_cast<std::size_t>(rng_() % n); }
+    void planNextPair(const EditorModel& m);
+    std::optional<Action> actionOf(CoverageKind kind, const EditorModel& m);
+    Action draw(const EditorModel& m, Kind kind);
+    Kind weighted();
+    int pickDot(const EditorModel& m);
+    std::size_t below(std::size_t n) { return static_cast<std::size_t>(rng_() % n); }
 
     std::mt19937_64 rng_;
     std::vector<std::pair<CoverageKind, State>> pairs_;
@@ -147,4 +147,4 @@ private:
     std::vector<Action> queue_;
 };
 
-} // namespace model
+} // namespace rm4::model

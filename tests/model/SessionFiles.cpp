@@ -6,7 +6,7 @@
 #include <fstream>
 #include <random>
 
-namespace model {
+namespace rm4::model {
 
 namespace {
 
@@ -107,4 +107,4 @@ std::vector<FileSpot> CreateSessionFiles(const std::string& dir, std::uint64_t s
     return spots;
 }
 
-} // namespace model
+} // namespace rm4::model

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace model {
+namespace rm4::model {
 
 enum Spot : int {
     FontBin, // an image of good glyphs
@@ -35,4 +35,4 @@ const char* SpotName(int spot);
 // returns what the model knows of each spot.
 std::vector<FileSpot> CreateSessionFiles(const std::string& dir, std::uint64_t seed);
 
-} // namespace model
+} // namespace rm4::model

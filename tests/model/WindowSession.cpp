@@ -16,7 +16,10 @@
 #include <fstream>
 #include <sstream>
 
-namespace model {
+namespace rm4::model {
+
+using test::DotSymbol;
+using test::Flags;
 
 namespace {
 
@@ -24,9 +27,9 @@ std::string Quote(const QString& text) { return '"' + text.toStdString() + '"'; 
 
 std::string Quote(const std::string& text) { return '"' + text + '"'; }
 
-TImage ImageOf(const TZAZIREZI& window)
+Image ImageOf(const TZAZIREZI& window)
 {
-    TImage image{};
+    Image image{};
     std::copy(window.fontBuf().begin(), window.fontBuf().end(), image.begin());
     return image;
 }
@@ -38,18 +41,18 @@ WindowSession::WindowSession(std::vector<FileSpot> files)
 {
 }
 
-WindowSession::~WindowSession() { Quit(); }
+WindowSession::~WindowSession() { quit(); }
 
-void WindowSession::Quit()
+void WindowSession::quit()
 {
     window_.reset();
     dialogs_.reset(); // complains here about answers never asked for
 }
 
-std::string WindowSession::Start()
+std::string WindowSession::start()
 {
-    Quit();
-    model_.Restart();
+    quit();
+    model_.restart();
     dialogs_ = std::make_unique<ScriptedDialogs>();
     window_ = std::make_unique<TZAZIREZI>(*dialogs_);
     window_->show();
@@ -59,41 +62,41 @@ std::string WindowSession::Start()
     for (const char* name : {"Laddr", "LCODE", "LCHIT", "LCHUS", "LERROR"})
         labels_.push_back(window_->findChild<QLabel*>(QString::fromLatin1(name)));
     memo_ = window_->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
-    return Compare(nullptr);
+    return compare(nullptr);
 }
 
-std::string WindowSession::Step(const Action& a)
+std::string WindowSession::step(const Action& a)
 {
-    const TImage before = ImageOf(*window_);
+    const Image before = ImageOf(*window_);
     const int addrBefore = window_->addr();
     model_.expected().clear();
     ApplyToModel(model_, a);
     for (const Expected& e : model_.expected()) {
         switch (e.call.kind) {
-        case ScriptedDialogs::Kind::YesNo: dialogs_->AnswerYesNo(e.yes); break;
-        case ScriptedDialogs::Kind::Open: dialogs_->AnswerOpen(e.path); break;
-        case ScriptedDialogs::Kind::Save: dialogs_->AnswerSave(e.path); break;
-        case ScriptedDialogs::Kind::Error: dialogs_->AnswerError(e.choice); break;
+        case ScriptedDialogs::Kind::YesNo: dialogs_->answerYesNo(e.yes); break;
+        case ScriptedDialogs::Kind::Open: dialogs_->answerOpen(e.path); break;
+        case ScriptedDialogs::Kind::Save: dialogs_->answerSave(e.path); break;
+        case ScriptedDialogs::Kind::Error: dialogs_->answerError(e.choice); break;
         case ScriptedDialogs::Kind::End: break;
         }
     }
-    dialogs_->ClearCalls();
-    ApplyToWindow(a);
-    std::string diff = Compare(&a) + Invariants(a, before, addrBefore);
+    dialogs_->clearCalls();
+    applyToWindow(a);
+    std::string diff = compare(&a) + invariants(a, before, addrBefore);
     if (model_.ended && diff.empty())
-        diff = Start();
+        diff = start();
     return diff;
 }
 
 // Every mouse event goes through the window, as a real one does.
-QPoint WindowSession::DotPoint(int dot, const Action& a) const
+QPoint WindowSession::dotPoint(int dot, const Action& a) const
 {
-    const TDotShape* shape = window_->shapes()[static_cast<std::size_t>(dot - 1)];
+    const DotShape* shape = window_->shapes()[static_cast<std::size_t>(dot - 1)];
     const QPoint inside(shape->width() * a.fx / 1000, shape->height() * a.fy / 1000);
     return shape->mapTo(window_.get(), inside);
 }
 
-void WindowSession::PressButton(const char* name, const Action& a)
+void WindowSession::pressButton(const char* name, const Action& a)
 {
     auto* button = window_->findChild<QPushButton*>(QString::fromLatin1(name));
     if (a.keyboard)
@@ -103,21 +106,21 @@ void WindowSession::PressButton(const char* name, const Action& a)
                           button->mapTo(window_.get(), button->rect().center()));
 }
 
-void WindowSession::ApplyToWindow(const Action& a)
+void WindowSession::applyToWindow(const Action& a)
 {
     QWindow* handle = window_->windowHandle();
     switch (a.kind) {
-    case Kind::Click: QTest::mouseClick(handle, a.button, a.keys, DotPoint(a.dot, a)); break;
+    case Kind::Click: QTest::mouseClick(handle, a.button, a.keys, dotPoint(a.dot, a)); break;
     case Kind::Drag:
-        QTest::mousePress(handle, a.button, a.keys, DotPoint(a.dot, a));
-        QTest::mouseMove(handle, DotPoint(a.dropDot, a));
-        QTest::mouseRelease(handle, a.button, a.keys, DotPoint(a.dropDot, a));
+        QTest::mousePress(handle, a.button, a.keys, dotPoint(a.dot, a));
+        QTest::mouseMove(handle, dotPoint(a.dropDot, a));
+        QTest::mouseRelease(handle, a.button, a.keys, dotPoint(a.dropDot, a));
         break;
-    case Kind::Write: PressButton("BWRITE", a); break;
-    case Kind::Clear: PressButton("BCLEAR", a); break;
-    case Kind::Next: PressButton("BNEXT", a); break;
-    case Kind::Prev: PressButton("BPREV", a); break;
-    case Kind::Dump: PressButton("BDUMP", a); break;
+    case Kind::Write: pressButton("BWRITE", a); break;
+    case Kind::Clear: pressButton("BCLEAR", a); break;
+    case Kind::Next: pressButton("BNEXT", a); break;
+    case Kind::Prev: pressButton("BPREV", a); break;
+    case Kind::Dump: pressButton("BDUMP", a); break;
     case Kind::DumpDoubleClick: {
         QWidget* viewport = memo_->viewport();
         const QPoint at(viewport->width() * a.fx / 1000, viewport->height() * a.fy / 1000);
@@ -132,12 +135,12 @@ void WindowSession::ApplyToWindow(const Action& a)
     }
 }
 
-std::size_t WindowSession::MemoLines() const
+std::size_t WindowSession::memoLines() const
 {
     return memo_->document()->isEmpty() ? 0 : static_cast<std::size_t>(memo_->document()->blockCount());
 }
 
-std::string WindowSession::Compare(const Action* a) const
+std::string WindowSession::compare(const Action* a) const
 {
     std::ostringstream diff;
     const TZAZIREZI& w = *window_;
@@ -159,7 +162,7 @@ std::string WindowSession::Compare(const Action* a) const
         for (int column = 1; column <= 9; ++column) {
             const int n = DotAt(row, column);
             const auto i = static_cast<std::size_t>(n - 1);
-            windowGrid += DotSymbol(w.shapes()[i]->Colour());
+            windowGrid += DotSymbol(w.shapes()[i]->colour());
             modelGrid += m.grid[i];
             windowDots += w.dots().dot(n) ? '#' : '.';
             modelDots += m.dots[i] ? '#' : '.';
@@ -174,10 +177,10 @@ std::string WindowSession::Compare(const Action* a) const
     if (windowDots != modelDots)
         diff << "Dots by row:\n  window " << windowDots << "\n  model  " << modelDots << '\n';
 
-    static const std::array<const char*, 4> labelNames{"Laddr", "LCODE", "LCHIT", "LCHUS"};
-    for (std::size_t i = 0; i < labelNames.size(); ++i) {
+    static const std::array<const char*, 4> LabelNames{"Laddr", "LCODE", "LCHIT", "LCHUS"};
+    for (std::size_t i = 0; i < LabelNames.size(); ++i) {
         if (labels_[i]->text() != QString::fromStdString(m.labels[i]))
-            diff << labelNames[i] << ": window " << Quote(labels_[i]->text()) << ", model " << Quote(m.labels[i])
+            diff << LabelNames[i] << ": window " << Quote(labels_[i]->text()) << ", model " << Quote(m.labels[i])
                  << '\n';
     }
     if (labels_[4]->text() != QString::fromStdString(m.error))
@@ -189,7 +192,7 @@ std::string WindowSession::Compare(const Action* a) const
     if (w.fileName() != QString::fromStdString(m.fileName))
         diff << "FileName: window " << Quote(w.fileName()) << ", model " << Quote(m.fileName) << '\n';
 
-    const std::size_t lines = MemoLines();
+    const std::size_t lines = memoLines();
     if (lines != m.memoLines) {
         diff << "hex dump lines: window " << lines << ", model " << m.memoLines << '\n';
     } else if (a != nullptr && a->kind == Kind::Dump) {
@@ -206,9 +209,9 @@ std::string WindowSession::Compare(const Action* a) const
         std::vector<ScriptedDialogs::Call> expected;
         for (const Expected& e : m.expected())
             expected.push_back(e.call);
-        if (dialogs_->Calls() != expected) {
+        if (dialogs_->calls() != expected) {
             diff << "dialogs:\n  window";
-            for (const auto& call : dialogs_->Calls())
+            for (const auto& call : dialogs_->calls())
                 diff << ' ' << testing::PrintToString(call);
             diff << "\n  model ";
             for (const auto& call : expected)
@@ -224,10 +227,10 @@ std::string WindowSession::Compare(const Action* a) const
 // of the file chosen. A Write changes only the slot shown, and only to a
 // glyph that keeps the spacing rule, has its mark and has its disabled dots
 // off; the four bytes after the last slot never change.
-std::string WindowSession::Invariants(const Action& a, const TImage& before, int addrBefore) const
+std::string WindowSession::invariants(const Action& a, const Image& before, int addrBefore) const
 {
     std::ostringstream out;
-    const TImage image = ImageOf(*window_);
+    const Image image = ImageOf(*window_);
     if (a.kind == Kind::Load && a.file.openSpot >= 0 && image != before) {
         std::ifstream file(model_.files()[static_cast<std::size_t>(a.file.openSpot)].path, std::ios::binary);
         std::array<char, 256> bytes{};
@@ -262,4 +265,4 @@ std::string WindowSession::Invariants(const Action& a, const TImage& before, int
     return out.str();
 }
 
-} // namespace model
+} // namespace rm4::model

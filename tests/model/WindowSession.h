@@ -16,10 +16,15 @@
 class QLabel;
 class QPlainTextEdit;
 class QPoint;
-class ScriptedDialogs;
-class TZAZIREZI;
 
-namespace model {
+namespace rm4 {
+class TZAZIREZI;
+}
+namespace rm4::test {
+class ScriptedDialogs;
+}
+
+namespace rm4::model {
 
 class WindowSession {
 public:
@@ -29,32 +34,32 @@ public:
     WindowSession(const WindowSession&) = delete;
     WindowSession& operator=(const WindowSession&) = delete;
 
-    const EditorModel& Model() const { return model_; }
+    const EditorModel& model() const { return model_; }
 
     // Starts the program: a fresh window beside a fresh model that keeps
     // what it knows of the files. Returns the differences right after
     // start, empty when there are none.
-    std::string Start();
+    std::string start();
 
     // Takes the action on the model and on the window; returns every
     // difference between them and every broken invariant, empty when none.
     // When the action ended the program, the program is started again.
-    std::string Step(const Action& a);
+    std::string step(const Action& a);
 
 private:
-    void Quit();
-    void ApplyToWindow(const Action& a);
-    QPoint DotPoint(int dot, const Action& a) const;
-    void PressButton(const char* name, const Action& a);
-    std::size_t MemoLines() const;
-    std::string Compare(const Action* a) const;
-    std::string Invariants(const Action& a, const TImage& before, int addrBefore) const;
+    void quit();
+    void applyToWindow(const Action& a);
+    QPoint dotPoint(int dot, const Action& a) const;
+    void pressButton(const char* name, const Action& a);
+    std::size_t memoLines() const;
+    std::string compare(const Action* a) const;
+    std::string invariants(const Action& a, const Image& before, int addrBefore) const;
 
-    std::unique_ptr<ScriptedDialogs> dialogs_;
+    std::unique_ptr<test::ScriptedDialogs> dialogs_;
     std::unique_ptr<TZAZIREZI> window_;
     EditorModel model_;
     std::vector<QLabel*> labels_; // Laddr, LCODE, LCHIT, LCHUS, LERROR
     QPlainTextEdit* memo_ = nullptr;
 };
 
-} // namespace model
+} // namespace rm4::model

@@ -1,4 +1,5 @@
-// Lets GoogleTest print Qt strings in failure messages.
+// Lets GoogleTest print Qt strings in failure messages. In the global
+// namespace, Qt's own, where GoogleTest looks for them.
 #pragma once
 
 #include <QString>

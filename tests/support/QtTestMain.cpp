@@ -10,7 +10,7 @@ int main(int argc, char* argv[])
     testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
-    const TTestHome home;
+    const rm4::test::TestHome home;
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

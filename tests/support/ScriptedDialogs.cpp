@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+namespace rm4::test {
+
 namespace {
 
 const char* KindName(ScriptedDialogs::Kind kind)
@@ -41,33 +43,35 @@ ScriptedDialogs::~ScriptedDialogs()
                       << save_.size() << " save, " << error_.size() << " error";
 }
 
-bool ScriptedDialogs::AskYesNo(const QString& title, const QString& text)
+bool ScriptedDialogs::askYesNo(const QString& title, const QString& text)
 {
     calls_.push_back({Kind::YesNo, title, text});
     return Next(yesNo_, calls_.back(), false);
 }
 
-std::optional<QString> ScriptedDialogs::RunOpenDialog()
+std::optional<QString> ScriptedDialogs::runOpenDialog()
 {
     calls_.push_back({Kind::Open, {}, {}});
     return Next<std::optional<QString>>(open_, calls_.back(), std::nullopt);
 }
 
-std::optional<QString> ScriptedDialogs::RunSaveDialog(const QString& presetName)
+std::optional<QString> ScriptedDialogs::runSaveDialog(const QString& presetName)
 {
     calls_.push_back({Kind::Save, {}, presetName});
     return Next<std::optional<QString>>(save_, calls_.back(), std::nullopt);
 }
 
-TDialogs::ErrorChoice ScriptedDialogs::ShowError(const QString& message)
+Dialogs::ErrorChoice ScriptedDialogs::showError(const QString& message)
 {
     calls_.push_back({Kind::Error, {}, message});
     return Next(error_, calls_.back(), ErrorChoice::Ok);
 }
 
-void ScriptedDialogs::EndProgram(int status) { calls_.push_back(EndProgramCall(status)); }
+void ScriptedDialogs::endProgram(int status) { calls_.push_back(EndProgramCall(status)); }
 
 void PrintTo(const ScriptedDialogs::Call& call, std::ostream* out)
 {
     *out << KindName(call.kind) << "(\"" << call.title.toStdString() << "\", \"" << call.text.toStdString() << "\")";
 }
+
+} // namespace rm4::test

@@ -15,7 +15,9 @@
 #include <optional>
 #include <vector>
 
-class ScriptedDialogs : public TDialogs {
+namespace rm4::test {
+
+class ScriptedDialogs : public Dialogs {
 public:
     enum class Kind { YesNo, Open, Save, Error, End };
 
@@ -28,19 +30,19 @@ public:
 
     ~ScriptedDialogs() override;
 
-    void AnswerYesNo(bool yes) { yesNo_.push_back(yes); }
-    void AnswerOpen(std::optional<QString> path) { open_.push_back(std::move(path)); }
-    void AnswerSave(std::optional<QString> path) { save_.push_back(std::move(path)); }
-    void AnswerError(ErrorChoice choice) { error_.push_back(choice); }
+    void answerYesNo(bool yes) { yesNo_.push_back(yes); }
+    void answerOpen(std::optional<QString> path) { open_.push_back(std::move(path)); }
+    void answerSave(std::optional<QString> path) { save_.push_back(std::move(path)); }
+    void answerError(ErrorChoice choice) { error_.push_back(choice); }
 
-    const std::vector<Call>& Calls() const { return calls_; }
-    void ClearCalls() { calls_.clear(); }
+    const std::vector<Call>& calls() const { return calls_; }
+    void clearCalls() { calls_.clear(); }
 
-    bool AskYesNo(const QString& title, const QString& text) override;
-    std::optional<QString> RunOpenDialog() override;
-    std::optional<QString> RunSaveDialog(const QString& presetName) override;
-    ErrorChoice ShowError(const QString& message) override;
-    void EndProgram(int status) override;
+    bool askYesNo(const QString& title, const QString& text) override;
+    std::optional<QString> runOpenDialog() override;
+    std::optional<QString> runSaveDialog(const QString& presetName) override;
+    ErrorChoice showError(const QString& message) override;
+    void endProgram(int status) override;
 
 private:
     std::vector<Call> calls_;
@@ -58,3 +60,5 @@ inline ScriptedDialogs::Call EndProgramCall(int status)
 
 // Readable failure messages.
 void PrintTo(const ScriptedDialogs::Call& call, std::ostream* out);
+
+} // namespace rm4::test

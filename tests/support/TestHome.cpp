@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace rm4::test {
+
 namespace {
 
 const char* const HomeVariables[][2] = {
@@ -17,7 +19,7 @@ const char* const HomeVariables[][2] = {
 
 } // namespace
 
-TTestHome::TTestHome()
+TestHome::TestHome()
 {
     if (!dir_.isValid()) {
         std::fputs("cannot create a temporary home folder\n", stderr);
@@ -33,4 +35,6 @@ TTestHome::TTestHome()
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir_.path()));
 }
 
-TTestHome::~TTestHome() = default;
+TestHome::~TestHome() = default;
+
+} // namespace rm4::test

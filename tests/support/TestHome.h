@@ -6,15 +6,19 @@
 
 #include <QTemporaryDir>
 
-class TTestHome {
-public:
-    TTestHome();
-    ~TTestHome();
-    TTestHome(const TTestHome&) = delete;
-    TTestHome& operator=(const TTestHome&) = delete;
+namespace rm4::test {
 
-    QString Path() const { return dir_.path(); }
+class TestHome {
+public:
+    TestHome();
+    ~TestHome();
+    TestHome(const TestHome&) = delete;
+    TestHome& operator=(const TestHome&) = delete;
+
+    QString path() const { return dir_.path(); }
 
 private:
     QTemporaryDir dir_;
 };
+
+} // namespace rm4::test

@@ -1,0 +1,88 @@
+// The dot grid of a glyph as the editor shows it: the state of each of the
+// 72 dots, and the rules that change it (showing a slot, a click, the
+// spacing check, Write's end-of-character mark, Clear). Plain values and
+// pure functions, so that the editor, rm4font's drawings and the tests share
+// one set of rules, and a grid can be kept, compared and transformed.
+#pragma once
+
+#include "image/FontImage.h"
+
+#include <array>
+
+namespace rm4 {
+
+// What a dot of the grid shows. A dot counts as on when it is On, Mark or
+// Error.
+enum class DotState {
+    Off, // an enabled dot switched off
+    On, // switched on; the mark dot shows Mark instead
+    Mark, // the end-of-character mark, dot 72, switched on
+    Error, // on, and beside another dot that is on: breaks the spacing rule
+    Disabled, // row 8 of columns 1 to 8, whatever its bit holds
+};
+
+// The grid of one glyph: a small value, cheap to copy and compare, so that
+// a history of edits or a transformation can hold grids. Its constructors
+// and the functions below keep the disabled dots Disabled and the mark dot
+// Off or Mark; only CheckSpacing puts dots in Error.
+class GlyphGrid {
+public:
+    // The cleared grid: every enabled dot off.
+    constexpr GlyphGrid()
+        : GlyphGrid(TDots{})
+    {
+    }
+
+    // The grid showing the dots of glyph: its on dots On (the mark dot
+    // Mark), the others Off, and the disabled dots Disabled whatever glyph
+    // holds for them. No dot is in Error until CheckSpacing marks it.
+    constexpr explicit GlyphGrid(const TDots& glyph)
+    {
+        for (int dot = 1; dot <= DotCount; ++dot) {
+            DotState& state = states_[index(dot)];
+            if (IsDisabledDot(dot))
+                state = DotState::Disabled;
+            else if (!glyph.dot(dot))
+                state = DotState::Off;
+            else
+                state = dot == MarkDot ? DotState::Mark : DotState::On;
+        }
+    }
+
+    // Dots are numbered 1 to 72 as in DotNumber.
+    constexpr DotState state(int dot) const { return states_[index(dot)]; }
+    constexpr DotState state(int row, int column) const { return state(DotNumber(row, column)); }
+
+    friend constexpr bool operator==(const GlyphGrid&, const GlyphGrid&) = default;
+
+private:
+    friend GlyphGrid CheckSpacing(const GlyphGrid& grid);
+
+    static constexpr std::size_t index(int dot) { return static_cast<std::size_t>(dot - 1); }
+
+    std::array<DotState, DotCount> states_{};
+};
+
+// The slot starting at addr as its grid shows it before the spacing check.
+GlyphGrid SlotGrid(const TBuf& image, int addr);
+
+// The dots that are on (On, Mark or Error): the glyph the grid shows.
+TDots OnDots(const GlyphGrid& grid);
+
+// The spacing check: every on dot On (the mark dot Mark) again, then both
+// dots of every pair that breaks the spacing rule in Error.
+GlyphGrid CheckSpacing(const GlyphGrid& grid);
+
+// Some dot of the grid is in Error.
+bool HasSpacingError(const GlyphGrid& grid);
+
+// A click on dot: the dots in Error count as on again, and an enabled dot
+// switches between off and on; a disabled dot stays as it is. The result
+// is not checked yet.
+GlyphGrid ToggleDot(const GlyphGrid& grid, int dot);
+
+// What Write makes of a grid that passed the spacing check: the same grid
+// with the end-of-character mark on, which every written glyph carries.
+GlyphGrid WithEndMark(const GlyphGrid& grid);
+
+} // namespace rm4
