@@ -322,7 +322,13 @@ void TZAZIREZI::ScreenChanged()
         resize(size() * ScaledForDpi / oldDpi);
 }
 
-void TZAZIREZI::ShowTitle() { setWindowTitle(FromUtf8(rm4::TitlePrefix) + FileName); }
+// Qt takes "[*]" in a title for the place of its modified mark; doubled, it
+// shows as itself, so a file name holding it is shown as it is.
+void TZAZIREZI::ShowTitle()
+{
+    QString title = FromUtf8(rm4::TitlePrefix) + FileName;
+    setWindowTitle(title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
+}
 
 void TZAZIREZI::SetErrorLine(const QString& text) { SetLabelText(LERROR, text); }
 

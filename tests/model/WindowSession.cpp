@@ -182,8 +182,8 @@ std::string WindowSession::Compare(const Action* a) const
     }
     if (labels_[4]->text() != QString::fromStdString(m.error))
         diff << "LERROR: window " << Quote(labels_[4]->text()) << ", model " << Quote(m.error) << '\n';
-    if (w.windowTitle() != QString::fromStdString(m.title))
-        diff << "title: window " << Quote(w.windowTitle()) << ", model " << Quote(m.title) << '\n';
+    if (ShownTitle(w) != QString::fromStdString(m.title))
+        diff << "title: window " << Quote(ShownTitle(w)) << ", model " << Quote(m.title) << '\n';
     if (!w.isVisible())
         diff << "the window is no longer shown\n";
     if (w.fileName() != QString::fromStdString(m.fileName))
