@@ -13,6 +13,7 @@
 #include <QTextBlock>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -228,8 +229,12 @@ std::string WindowSession::Invariants(const Action& a, const TImage& before, int
 {
     std::ostringstream out;
     const TImage image = ImageOf(*window_);
-    if (a.kind == Kind::Load && a.file.openSpot >= 0 && image != before) {
-        std::ifstream file(model_.files()[static_cast<std::size_t>(a.file.openSpot)].path, std::ios::binary);
+    const auto& chosen = a.file.openSpot >= 0 ? model_.files()[static_cast<std::size_t>(a.file.openSpot)].path
+                                              : std::string();
+    // A FIFO never loads, and opening it here would wait for a writer.
+    std::error_code noStatus;
+    if (a.kind == Kind::Load && !chosen.empty() && image != before && !std::filesystem::is_fifo(chosen, noStatus)) {
+        std::ifstream file(chosen, std::ios::binary);
         std::array<char, 256> bytes{};
         file.read(bytes.data(), bytes.size());
         if (file.gcount() == static_cast<std::streamsize>(bytes.size())
