@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,7 @@ enum class Opened { AppendFile, FileAtOffset, Pipe, PipeWithoutReader, Closed };
 
 struct DescriptorCase {
     const char* name;
+    friend void PrintTo(const DescriptorCase& c, std::ostream* os) { *os << c.name; }
     const char* path;
     int fd; // the descriptor the path names
     Opened opened;
@@ -331,6 +333,7 @@ enum class Special { FifoAlone, FifoWithSilentPeer, FifoWithData, Socket };
 
 struct NoHangCase {
     const char* name;
+    friend void PrintTo(const NoHangCase& c, std::ostream* os) { *os << c.name; }
     Special special;
     bool save; // false: load
     const char* message;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sched.h>
@@ -129,6 +130,7 @@ std::string OwnFile(const fs::path& box)
 
 struct KeepCase {
     const char* name;
+    friend void PrintTo(const KeepCase& c, std::ostream* os) { *os << c.name; }
     bool twoUsers; // needs root, to make files the saver does not own
     // Makes box/font.bin and whatever the case needs beside it; a reason to
     // skip, or "".
@@ -310,21 +312,31 @@ void FillFileSystem(const fs::path& box)
     ::close(fd);
 }
 
+// Gives up every capability, also those a user namespace granted.
+void DropCapabilities()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct none[2]{};
+    if (::syscall(SYS_capset, &header, none) != 0)
+        throw std::runtime_error(std::string("cannot drop capabilities: ") + std::strerror(errno));
+}
+
 struct InPlaceFault {
     const char* name;
+    friend void PrintTo(const InPlaceFault& c, std::ostream* os) { *os << c.name; }
     std::size_t oldSize;
     std::size_t newSize;
-    // In the child before the files are made: a reason to skip, or "".
-    std::string (*setUp)(const fs::path& box);
-    // In the child right before the save.
-    void (*arm)(const fs::path& box);
+    bool fullFileSystem; // a small tmpfs of its own, filled up once the files are made
+    // In the child right before the save, as the saver.
+    void (*arm)();
     const char* message;
 };
 
 class InPlaceFaultTest : public ImageFileTest, public testing::WithParamInterface<InPlaceFault> {};
 
-// The target has a second hard link, which a rename would break, so the
-// save goes in place whoever runs the test.
+// The save goes in place as in the reported case, a folder the saver may
+// not create files in, and the target has a second hard link too, which
+// a rename would break.
 TEST_P(InPlaceFaultTest, PutsTheOldBytesBack)
 {
     const InPlaceFault& c = GetParam();
@@ -333,20 +345,30 @@ TEST_P(InPlaceFaultTest, PutsTheOldBytesBack)
     const auto newBytes = Pattern(c.newSize, 2);
     const ChildResult result = RunInChild([&] {
         fs::create_directory(box);
-        if (const std::string reason = c.setUp(box); !reason.empty())
-            return "skip: " + reason;
+        if (c.fullFileSystem) {
+            if (const std::string reason = MountSmallTmpfs(box); !reason.empty())
+                return "skip: " + reason;
+        }
         WriteFile(box / "font.bin", oldBytes);
         fs::create_hard_link(box / "font.bin", box / "copy.bin");
-        c.arm(box);
+        if (c.fullFileSystem)
+            FillFileSystem(box);
+        GiveToSaver(box / "font.bin");
+        GiveToSaver(box);
+        fs::permissions(box, fs::perms::owner_read | fs::perms::owner_exec);
+        DropPrivileges();
+        DropCapabilities();
+        c.arm();
         std::string report = MessageOf([&] { SaveFileBytes((box / "font.bin").string(), newBytes); });
-        fs::remove(box / "filler");
         const auto font = ReadFile(box / "font.bin");
         report += font == oldBytes ? "\nold" : font == newBytes ? "\nnew" : "\nmixed";
         report += ReadFile(box / "copy.bin") == font ? "\nlinked" : "\nunlinked";
         for (const std::string& name : Listing(box))
-            report += ' ' + name;
+            report += name == "filler" ? "" : ' ' + name;
         return report;
     });
+    std::error_code ignored;
+    fs::permissions(box, fs::perms::owner_all, fs::perm_options::add, ignored);
     ASSERT_EQ(result.signal, 0);
     if (result.text.starts_with("skip: "))
         GTEST_SKIP() << result.text.substr(6);
@@ -355,18 +377,18 @@ TEST_P(InPlaceFaultTest, PutsTheOldBytesBack)
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, InPlaceFaultTest,
-    testing::Values(InPlaceFault{"FileSizeLimit", 4096, 12288, [](const fs::path&) { return std::string(); },
-                                 [](const fs::path&) {
+    testing::Values(InPlaceFault{"FileSizeLimit", 4096, 12288, false,
+                                 [] {
                                      (void)std::signal(SIGXFSZ, SIG_IGN);
                                      const rlimit limit{6000, 6000};
                                      ::setrlimit(RLIMIT_FSIZE, &limit);
                                  },
                                  IoMessage::FileTooLarge},
-                    InPlaceFault{"FullFileSystem", 4096, 16384, MountSmallTmpfs, FillFileSystem, IoMessage::DiskFull},
-                    InPlaceFault{"IoErrorOnSync", 4096, 4096, [](const fs::path&) { return std::string(); },
-                                 [](const fs::path&) { FailSystemCall(SYS_fsync, EIO); }, IoMessage::DiskFull},
-                    InPlaceFault{"IoErrorOnTruncate", 4096, 1000, [](const fs::path&) { return std::string(); },
-                                 [](const fs::path&) { FailSystemCall(SYS_ftruncate, EIO); }, IoMessage::DiskFull}),
+                    InPlaceFault{"FullFileSystem", 4096, 16384, true, [] {}, IoMessage::DiskFull},
+                    InPlaceFault{"IoErrorOnSync", 4096, 4096, false, [] { FailSystemCall(SYS_fsync, EIO); },
+                                 IoMessage::DiskFull},
+                    InPlaceFault{"IoErrorOnTruncate", 4096, 1000, false, [] { FailSystemCall(SYS_ftruncate, EIO); },
+                                 IoMessage::DiskFull}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What an in-place save could not put back it does not start: a file too
