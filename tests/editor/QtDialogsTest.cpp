@@ -303,8 +303,8 @@ TEST_P(FileDialogs, EachRunStartsCleanAndLeavesNothingBehind)
     std::unique_ptr<QSignalSpy> folderRead;
     QString startText, startSelected;
     TOnModal drive([&](QWidget* dialog) {
-        folderRead = std::make_unique<QSignalSpy>(dialog->findChild<QFileSystemModel*>(),
-                                                  &QFileSystemModel::directoryLoaded);
+        folderRead
+            = std::make_unique<QSignalSpy>(dialog->findChild<QFileSystemModel*>(), &QFileSystemModel::directoryLoaded);
         QLineEdit& field = NameField(dialog);
         // Typed as a user types: into the field with the focus.
         dialog->activateWindow();

@@ -202,23 +202,21 @@ INSTANTIATE_TEST_SUITE_P(
                  "font.bin"},
         // A new file would get the folder's default ACL, which the old one
         // does not have.
-        KeepCase{"DefaultAclOfTheFolder", false,
-                 [](const fs::path& box) {
-                     OwnFile(box);
-                     return SetAttribute(box, "system.posix_acl_default",
-                                         Acl({{UserObj, 7, NoId},
-                                              {User, 7, 1234},
-                                              {GroupObj, 5, NoId},
-                                              {Mask, 7, NoId},
-                                              {Other, 5, NoId}}));
-                 },
-                 "font.bin"},
+        KeepCase{
+            "DefaultAclOfTheFolder", false,
+            [](const fs::path& box) {
+                OwnFile(box);
+                return SetAttribute(
+                    box, "system.posix_acl_default",
+                    Acl({{UserObj, 7, NoId}, {User, 7, 1234}, {GroupObj, 5, NoId}, {Mask, 7, NoId}, {Other, 5, NoId}}));
+            },
+            "font.bin"},
         KeepCase{"FolderWithoutWrite", false,
                  [](const fs::path& box) {
                      OwnFile(box);
-                     fs::permissions(box, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read
-                                              | fs::perms::group_exec | fs::perms::others_read
-                                              | fs::perms::others_exec);
+                     fs::permissions(box,
+                                     fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read
+                                         | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
                      return std::string();
                  },
                  "font.bin"},
@@ -231,11 +229,12 @@ INSTANTIATE_TEST_SUITE_P(
                          if (::chown(path.c_str(), 0, SharedGroup) != 0)
                              return std::string("cannot chown");
                      }
-                     fs::permissions(box, fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read
-                                              | fs::perms::others_exec);
-                     fs::permissions(box / "font.bin", fs::perms::owner_read | fs::perms::owner_write
-                                                           | fs::perms::group_read | fs::perms::group_write
-                                                           | fs::perms::others_read);
+                     fs::permissions(box,
+                                     fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read
+                                         | fs::perms::others_exec);
+                     fs::permissions(box / "font.bin",
+                                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
+                                         | fs::perms::group_write | fs::perms::others_read);
                      return std::string();
                  },
                  "font.bin"},
@@ -243,9 +242,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeepCase{"StickyFolderOtherOwner", true,
                  [](const fs::path& box) {
                      WriteFile(box / "font.bin", Pattern(256, 1));
-                     fs::permissions(box / "font.bin", fs::perms::owner_read | fs::perms::owner_write
-                                                           | fs::perms::group_read | fs::perms::group_write
-                                                           | fs::perms::others_read | fs::perms::others_write);
+                     fs::permissions(box / "font.bin",
+                                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
+                                         | fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
                      fs::permissions(box, fs::perms::all | fs::perms::sticky_bit);
                      return std::string();
                  },
@@ -375,21 +374,20 @@ TEST_P(InPlaceFaultTest, PutsTheOldBytesBack)
     EXPECT_EQ(result.text, std::string(c.message) + "\nold\nlinked copy.bin font.bin");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, InPlaceFaultTest,
-    testing::Values(InPlaceFault{"FileSizeLimit", 4096, 12288, false,
-                                 [] {
-                                     (void)std::signal(SIGXFSZ, SIG_IGN);
-                                     const rlimit limit{6000, 6000};
-                                     ::setrlimit(RLIMIT_FSIZE, &limit);
-                                 },
-                                 IoMessage::FileTooLarge},
-                    InPlaceFault{"FullFileSystem", 4096, 16384, true, [] {}, IoMessage::DiskFull},
-                    InPlaceFault{"IoErrorOnSync", 4096, 4096, false, [] { FailSystemCall(SYS_fsync, EIO); },
-                                 IoMessage::DiskFull},
-                    InPlaceFault{"IoErrorOnTruncate", 4096, 1000, false, [] { FailSystemCall(SYS_ftruncate, EIO); },
-                                 IoMessage::DiskFull}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, InPlaceFaultTest,
+                         testing::Values(InPlaceFault{"FileSizeLimit", 4096, 12288, false,
+                                                      [] {
+                                                          (void)std::signal(SIGXFSZ, SIG_IGN);
+                                                          const rlimit limit{6000, 6000};
+                                                          ::setrlimit(RLIMIT_FSIZE, &limit);
+                                                      },
+                                                      IoMessage::FileTooLarge},
+                                         InPlaceFault{"FullFileSystem", 4096, 16384, true, [] {}, IoMessage::DiskFull},
+                                         InPlaceFault{"IoErrorOnSync", 4096, 4096, false,
+                                                      [] { FailSystemCall(SYS_fsync, EIO); }, IoMessage::DiskFull},
+                                         InPlaceFault{"IoErrorOnTruncate", 4096, 1000, false,
+                                                      [] { FailSystemCall(SYS_ftruncate, EIO); }, IoMessage::DiskFull}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // What an in-place save could not put back it does not start: a file too
 // large to keep in memory, and a file the saver may write but not read.

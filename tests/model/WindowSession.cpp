@@ -229,8 +229,8 @@ std::string WindowSession::Invariants(const Action& a, const TImage& before, int
 {
     std::ostringstream out;
     const TImage image = ImageOf(*window_);
-    const auto& chosen = a.file.openSpot >= 0 ? model_.files()[static_cast<std::size_t>(a.file.openSpot)].path
-                                              : std::string();
+    const auto& chosen
+        = a.file.openSpot >= 0 ? model_.files()[static_cast<std::size_t>(a.file.openSpot)].path : std::string();
     // A FIFO never loads, and opening it here would wait for a writer.
     std::error_code noStatus;
     if (a.kind == Kind::Load && !chosen.empty() && image != before && !std::filesystem::is_fifo(chosen, noStatus)) {
