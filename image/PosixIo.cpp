@@ -59,6 +59,16 @@ void WaitFor(int fd, short events, int waitMs)
     }
 }
 
+// After a read or write that failed: waits for the descriptor when it was
+// not ready, goes on after an interruption, throws any other error.
+void WaitOrThrow(int fd, short events, int waitMs)
+{
+    if (errno == EAGAIN || errno == EWOULDBLOCK)
+        WaitFor(fd, events, waitMs);
+    else if (errno != EINTR)
+        ThrowErrno(errno);
+}
+
 } // namespace
 
 std::size_t ReadFully(int fd, std::uint8_t* data, std::size_t count, int waitMs)
@@ -67,10 +77,7 @@ std::size_t ReadFully(int fd, std::uint8_t* data, std::size_t count, int waitMs)
     while (done < count) {
         const ssize_t got = ::read(fd, data + done, count - done);
         if (got < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK)
-                WaitFor(fd, POLLIN, waitMs);
-            else if (errno != EINTR)
-                ThrowErrno(errno);
+            WaitOrThrow(fd, POLLIN, waitMs);
             continue;
         }
         if (got == 0)
@@ -88,10 +95,7 @@ void WriteFully(int fd, std::span<const std::uint8_t> bytes, off_t offset, int w
         const ssize_t put = offset < 0 ? ::write(fd, bytes.data() + done, left)
                                        : ::pwrite(fd, bytes.data() + done, left, offset + static_cast<off_t>(done));
         if (put < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK)
-                WaitFor(fd, POLLOUT, waitMs);
-            else if (errno != EINTR)
-                ThrowErrno(errno);
+            WaitOrThrow(fd, POLLOUT, waitMs);
             continue;
         }
         if (put == 0)
