@@ -31,7 +31,8 @@ namespace {
 
 // ---- What the signal handlers clean up ------------------------------------
 
-// A save is single: the programs save one file at a time, on one thread.
+// One record for one save: the programs save one file at a time, on one
+// thread.
 enum Cleanup : int { NothingToClean, RemoveTemporary, PutBackOldBytes };
 
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<std::size_t>::is_always_lock_free,
