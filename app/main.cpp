@@ -8,11 +8,13 @@
 #include "editor/UZudez.h"
 #include "help/UAbout.h"
 #include "help/uman.h"
+#include "image/ImageFile.h"
 
 int main(int argc, char* argv[])
 {
     using namespace rm4;
 
+    InstallSaveCleanup();
     // Created before the application object so that it outlives it: the
     // application reports failures through it to the very end.
     QtDialogs dialogs;

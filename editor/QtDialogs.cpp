@@ -1,11 +1,15 @@
 #include "editor/QtDialogs.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QSettings>
 
 namespace rm4 {
 
@@ -29,6 +33,38 @@ QString WithBinExtension(const QString& typedPath)
 QString StartFolder(const QString& remembered)
 {
     return QFileInfo(remembered).isDir() ? remembered : QDir::currentPath();
+}
+
+// The name field of Qt's own file dialog.
+QLineEdit* NameField(QFileDialog& dialog) { return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+
+// Sets the name field for a new run of a reused dialog: the text, all of it
+// selected, so that typing replaces it; nothing chosen in the file list.
+void PresetName(QFileDialog& dialog, const QString& name)
+{
+    for (const QString& list : {QStringLiteral("listView"), QStringLiteral("treeView")}) {
+        if (auto* view = dialog.findChild<QAbstractItemView*>(list))
+            view->clearSelection();
+    }
+    if (QLineEdit* field = NameField(dialog)) {
+        field->setText(name);
+        field->selectAll();
+    }
+}
+
+// Runs the dialog. Its name completion popup goes with it: it outlives a
+// dialog closed while it shows, and it can even come up after the dialog
+// closed (once a folder named in the field has been read), to float over
+// the editor and catch the next key or click.
+int RunFileDialog(QFileDialog& dialog)
+{
+    const int result = dialog.exec();
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>()) {
+        completer->setCompletionPrefix(QString());
+        if (completer->popup() != nullptr)
+            completer->popup()->hide();
+    }
+    return result;
 }
 
 void PrepareFileDialog(QFileDialog& dialog, const QStringList& filters)
@@ -100,6 +136,13 @@ private:
 QtDialogs::QtDialogs(QWidget* window)
     : window_(window)
 {
+    // Qt's file dialogs keep their history, last folder and column widths
+    // in the user's "QtProject" settings, written when a dialog is deleted
+    // and read when one is made. The program keeps no settings: those of
+    // this process point where no file can ever be made (below /dev/null,
+    // which is no folder), so the dialogs remember only for the run.
+    for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+        QSettings::setPath(QSettings::defaultFormat(), scope, QStringLiteral("/dev/null"));
 }
 
 QtDialogs::~QtDialogs()
@@ -145,7 +188,8 @@ std::optional<QString> QtDialogs::runOpenDialog()
 {
     QFileDialog& dialog = openDialog();
     dialog.setDirectory(StartFolder(openFolder_));
-    if (dialog.exec() != QDialog::Accepted)
+    PresetName(dialog, QString());
+    if (RunFileDialog(dialog) != QDialog::Accepted)
         return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.size() != 1)
@@ -158,8 +202,8 @@ std::optional<QString> QtDialogs::runSaveDialog(const QString& presetName)
 {
     SaveFileDialog& dialog = saveDialog();
     dialog.setDirectory(StartFolder(saveFolder_));
-    dialog.selectFile(presetName);
-    if (dialog.exec() != QDialog::Accepted || dialog.finalPath().isEmpty())
+    PresetName(dialog, presetName);
+    if (RunFileDialog(dialog) != QDialog::Accepted || dialog.finalPath().isEmpty())
         return std::nullopt;
     saveFolder_ = QFileInfo(dialog.finalPath()).absolutePath();
     return dialog.finalPath();

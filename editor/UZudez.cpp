@@ -59,7 +59,13 @@ void TZAZIREZI::FormCreate()
     DispData(Addr);
 }
 
-void TZAZIREZI::showTitle() { setWindowTitle(FromUtf8(TitlePrefix) + FileName); }
+// Qt takes "[*]" in a title for the place of its modified mark; doubled, it
+// shows as itself, so a file name holding it is shown as it is.
+void TZAZIREZI::showTitle()
+{
+    QString title = FromUtf8(TitlePrefix) + FileName;
+    setWindowTitle(title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
+}
 
 void TZAZIREZI::setErrorLine(const QString& text) { SetLabelText(LERROR, text); }
 

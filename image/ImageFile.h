@@ -1,14 +1,17 @@
 // Reading and writing image files. Every failure is an ImageIoError whose
-// message is one of a few fixed texts the user sees.
+// message is one of a few fixed texts the user sees, or the system's own
+// description of an error none of them fits.
 #pragma once
 
 #include "image/FontImage.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rm4 {
@@ -38,6 +41,12 @@ private:
 // the system's description of the errno.
 std::string IoErrorMessage(int errnoValue);
 
+// Inputs are opened without blocking and their type checked before they are
+// read, so nothing can hang: a folder is "Access denied", a socket fails at
+// once, a FIFO without a writer reads as empty, and a pipe, FIFO or terminal
+// that gives nothing for PipeWaitMs fails with the system's message.
+inline constexpr int PipeWaitMs = 500;
+
 // The first 256 bytes of the file. A shorter file fails with
 // "Read past end of file"; a longer one is accepted.
 TBuf LoadImageFile(const std::string& path);
@@ -48,14 +57,39 @@ void SaveImageFile(const std::string& path, const TBuf& image);
 // The whole file, at most maxBytes long ("File too large" beyond).
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path, std::size_t maxBytes);
 
-// Replaces the file with the bytes without ever leaving a half-written
-// file: the bytes go to a new temporary file in the same folder, which is
-// flushed and then renamed over the target, keeping the old permission
-// bits. A symbolic link is followed and kept. An existing file that may not
-// be opened for writing fails with "Access denied" before anything is
-// written. A target that is not a regular file (a device, a FIFO) is
-// written in place. On failure the old file is untouched and no temporary
-// file is left behind.
+// The open descriptor an output path names: "-" and "/dev/stdout" name 1,
+// "/dev/stderr" 2, "/dev/fd/N" and "/proc/self/fd/N" name N. Nothing for any
+// other path.
+std::optional<int> DescriptorNamed(std::string_view path);
+
+// The largest existing file a save writes over in place (it keeps the old
+// contents to put them back on failure); a larger one is "File too large".
+inline constexpr std::size_t InPlaceLimit = std::size_t{16} << 20;
+
+// Saves the bytes so that the target holds exactly its old bytes or exactly
+// the new ones, whatever fails, and keeps what the user had:
+// - A path naming an open descriptor (see DescriptorNamed) is written
+//   through that descriptor: nothing the shell set up is replaced or
+//   truncated, append mode is honoured, pipes work.
+// - A new name, or a regular file with a single link, owned by the saving
+//   user, whose permission bits, group and extended attributes (ACLs
+//   included) can all be given to a new file, in a folder that lets a file
+//   be created and renamed there: the bytes go to a temporary file beside
+//   it, which is synced and renamed over the target.
+// - Any other regular file is written in place, as a plain save would be:
+//   its old contents (up to InPlaceLimit) are kept, and any failure to
+//   write, cut or sync puts them back, synced, before the error is thrown.
+// - FIFOs and devices are written in place; a FIFO without a reader fails
+//   at once.
+// Symbolic links are followed by the kernel and stay links. A file the user
+// may not write to fails with "Access denied" before anything is written.
+// The error thrown is the first one met.
 void SaveFileBytes(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// Installs handlers for SIGINT, SIGTERM, SIGHUP and SIGXFSZ that remove the
+// temporary file of a save in progress, or put back the old bytes of a
+// save in place, and then let the signal end the program as before. A
+// signal ignored when this is called stays ignored. For the programs' main.
+void InstallSaveCleanup();
 
 } // namespace rm4

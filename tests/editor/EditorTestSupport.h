@@ -64,6 +64,12 @@ struct Flags {
     }
 };
 
+// The title as the window shows it (Qt reads "[*]" in windowTitle()).
+inline QString ShownTitle(const QWidget& window)
+{
+    return window.windowHandle() != nullptr ? window.windowHandle()->title() : QString();
+}
+
 class EditorFixture : public testing::Test {
 protected:
     void SetUp() override

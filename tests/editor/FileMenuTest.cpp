@@ -169,6 +169,16 @@ TEST_F(FileMenu, FileNameIsTheTextAfterTheLastSlashOrBackslash)
     EXPECT_EQ(window.windowTitle(), Title(QStringLiteral("b.bin")));
 }
 
+TEST_F(FileMenu, TitleShowsTheFileNameAsItIs)
+{
+    for (const QString& name : {QStringLiteral("font[*].bin"), QStringLiteral("[*][*]x[*]")}) {
+        WriteBytes(inFolder(name), QByteArray(256, '\0'));
+        dialogs.answerOpen(inFolder(name));
+        trigger("MLOAD");
+        EXPECT_EQ(ShownTitle(window), Title(name));
+    }
+}
+
 // The save question inside Load, after a written glyph.
 struct LoadAfterWriteCase {
     const char* name;

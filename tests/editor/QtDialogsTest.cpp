@@ -3,22 +3,29 @@
 #include "editor/QtDialogs.h"
 #include "editor/CommandGuard.h"
 #include "image/ImageFile.h"
+#include "tests/support/QtPrinters.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -162,6 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct FileDialogKind {
     const char* label;
     QStringList filters;
+    QString startText; // in the name field when the dialog opens
     std::function<std::optional<QString>(QtDialogs&)> run;
     friend void PrintTo(const FileDialogKind& c, std::ostream* os) { *os << c.label; }
 };
@@ -273,11 +281,89 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, FileDialogs,
     testing::Values(FileDialogKind{"Open",
                                    {QStringLiteral("Binary files (*.bin)"), QStringLiteral("All files (*)")},
+                                   QString(),
                                    [](QtDialogs& d) { return d.runOpenDialog(); }},
                     FileDialogKind{"Save",
                                    {QStringLiteral("File BIN (*.bin)"), QStringLiteral("Tutti i file (*)")},
+                                   QStringLiteral("NoName"),
                                    [](QtDialogs& d) { return d.runSaveDialog(QStringLiteral("NoName")); }}),
     [](const testing::TestParamInfo<FileDialogKind>& info) { return std::string(info.param.label); });
+
+// Each run opens with a clean name field, whatever the last run left in it
+// (an empty one to open, the preset name selected to save), and no name
+// completion popup outlives the dialog to float over the editor and catch
+// the next key. The popup may come late: typing a name in a folder not read
+// yet shows it once the folder has been read, after the dialog closed.
+TEST_P(FileDialogs, EachRunStartsCleanAndLeavesNothingBehind)
+{
+    const FileDialogKind& kind = GetParam();
+    ASSERT_TRUE(QDir(work_.path()).mkdir(QStringLiteral("sub")));
+    const QString chosen = inWork(QStringLiteral("sub/font.bin"));
+    WriteFile(chosen);
+    QtDialogs dialogs;
+    std::unique_ptr<QSignalSpy> folderRead;
+    QString startText, startSelected;
+    OnModal drive([&](QWidget* dialog) {
+        folderRead
+            = std::make_unique<QSignalSpy>(dialog->findChild<QFileSystemModel*>(), &QFileSystemModel::directoryLoaded);
+        QLineEdit& field = NameField(dialog);
+        // Typed as a user types: into the field with the focus.
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        field.setFocus();
+        field.clear();
+        QTest::keyClicks(&field, QStringLiteral("sub/font.bin"));
+        OnModal answer([](QWidget* box) {
+            if (auto* question = qobject_cast<QMessageBox*>(box))
+                question->button(QMessageBox::Yes)->click();
+        });
+        qobject_cast<QDialog*>(dialog)->accept();
+        if (dialog->isVisible())
+            qobject_cast<QDialog*>(dialog)->reject();
+    });
+    EXPECT_EQ(kind.run(dialogs), std::optional<QString>(chosen));
+    ASSERT_TRUE(folderRead);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return std::any_of(folderRead->begin(), folderRead->end(),
+                           [&](const QList<QVariant>& args) { return args.value(0).toString().endsWith(u"/sub"); });
+    })) << "the folder was never read";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(widget->isVisible()) << widget->metaObject()->className() << " still shown";
+
+    OnModal again([&](QWidget* dialog) {
+        const QLineEdit& field = NameField(dialog);
+        startText = field.text();
+        startSelected = field.selectedText();
+        qobject_cast<QDialog*>(dialog)->reject();
+    });
+    EXPECT_FALSE(kind.run(dialogs).has_value());
+    EXPECT_EQ(startText, kind.startText);
+    EXPECT_EQ(startSelected, kind.startText) << "the preset name is selected, so that typing replaces it";
+}
+
+// The program writes no file but the images the user saves: the dialogs'
+// memory of folder and filter lasts for the run only.
+TEST_P(FileDialogs, WriteNoSettingsFile)
+{
+    const QString home = qEnvironmentVariable("HOME");
+    const auto files = [&] {
+        QStringList names;
+        QDirIterator it(home, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            names << it.next();
+        return names;
+    };
+    const QStringList before = files();
+    {
+        QtDialogs dialogs;
+        OnModal drive([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
+        EXPECT_FALSE(GetParam().run(dialogs).has_value());
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(files(), before);
+}
 
 TEST_F(DialogTest, OpenDialogReturnsTheChosenFile)
 {

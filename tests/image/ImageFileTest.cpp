@@ -1,126 +1,25 @@
 #include "image/ImageFile.h"
+#include "tests/image/FileTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include <grp.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace rm4;
-namespace fs = std::filesystem;
-
-namespace {
-
-std::vector<std::uint8_t> Pattern(std::size_t size, std::uint8_t seed)
-{
-    std::vector<std::uint8_t> bytes(size);
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<std::uint8_t>(seed + 7 * i);
-    return bytes;
-}
-
-TBuf ImageOf(const std::vector<std::uint8_t>& bytes)
-{
-    TBuf image{};
-    std::copy_n(bytes.begin(), image.size(), image.begin());
-    return image;
-}
-
-void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<std::uint8_t> ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::vector<std::string> Listing(const fs::path& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// Runs an image-file call in a child process (to drop root's privileges or
-// lower its limits without touching the test process) and returns the
-// message of the error it raised, or "" when it succeeded.
-std::string MessageInChild(const std::function<void()>& prepare, const std::function<void()>& call)
-{
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
-        return "pipe failed";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        std::string message;
-        try {
-            prepare();
-            call();
-        } catch (const ImageIoError& error) {
-            message = error.what();
-        } catch (const std::exception& error) {
-            message = std::string("unexpected: ") + error.what();
-        }
-        if (::write(pipeFds[1], message.data(), message.size()) < 0) {}
-        ::_exit(0);
-    }
-    ::close(pipeFds[1]);
-    std::string message;
-    char buffer[256];
-    ssize_t got;
-    while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
-        message.append(buffer, static_cast<std::size_t>(got));
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return message;
-}
-
-// Becomes an ordinary user: root opens every file whatever its permission
-// bits, and CI runs as root.
-void DropPrivileges()
-{
-    if (::geteuid() != 0)
-        return;
-    constexpr uid_t Nobody = 65534;
-    if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)
-        throw std::runtime_error("cannot drop privileges");
-}
-
-class ImageFileTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string templ = (fs::temp_directory_path() / "rm4imagefile-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        dir = templ;
-        fs::permissions(dir,
-                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
-                            | fs::perms::others_exec);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    fs::path dir;
-};
-
-} // namespace
+using namespace rm4::test;
 
 struct LoadCase {
     const char* name;
@@ -321,6 +220,190 @@ TEST_F(ImageFileTest, ReadFileBytesTakesWholeFilesUpToALimit)
         EXPECT_STREQ(error.what(), IoMessage::FileTooLarge);
     }
 }
+
+// Outputs that name an open descriptor are written through it: nothing the
+// shell set up is replaced or truncated, append mode holds, pipes work.
+enum class Opened { AppendFile, FileAtOffset, Pipe, PipeWithoutReader, Closed };
+
+struct DescriptorCase {
+    const char* name;
+    friend void PrintTo(const DescriptorCase& c, std::ostream* os) { *os << c.name; }
+    const char* path;
+    int fd; // the descriptor the path names
+    Opened opened;
+    const char* message;
+};
+
+class DescriptorOutputTest : public ImageFileTest, public testing::WithParamInterface<DescriptorCase> {};
+
+TEST_P(DescriptorOutputTest, WritesThroughTheDescriptor)
+{
+    const DescriptorCase& c = GetParam();
+    const auto bytes = Pattern(300, 5);
+    const std::vector<std::uint8_t> before{'a', '\n', 'b', '\n'};
+    const fs::path log = dir / "log";
+    WriteFile(log, before);
+    int pipeFds[2] = {-1, -1};
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    if (c.opened == Opened::PipeWithoutReader) {
+        ::close(pipeFds[0]);
+        pipeFds[0] = -1;
+    }
+
+    const ChildResult result = RunInChild([&] {
+        int opened = -1;
+        switch (c.opened) {
+        case Opened::AppendFile: opened = ::open(log.c_str(), O_WRONLY | O_APPEND); break;
+        case Opened::FileAtOffset:
+            opened = ::open(log.c_str(), O_WRONLY);
+            ::lseek(opened, 2, SEEK_SET);
+            break;
+        case Opened::Pipe:
+        case Opened::PipeWithoutReader: opened = ::dup(pipeFds[1]); break;
+        case Opened::Closed: break;
+        }
+        if (pipeFds[0] >= 0)
+            ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        if (opened < 0)
+            ::close(c.fd);
+        else if (::dup2(opened, c.fd) != c.fd || ::close(opened) != 0)
+            return std::string("cannot set the descriptor up");
+        return MessageOf([&] { SaveFileBytes(c.path, bytes); });
+    });
+    ::close(pipeFds[1]);
+    std::vector<std::uint8_t> piped;
+    if (c.opened != Opened::PipeWithoutReader) {
+        std::uint8_t buffer[1024];
+        ssize_t got = 0;
+        while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+            piped.insert(piped.end(), buffer, buffer + got);
+        ::close(pipeFds[0]);
+    }
+
+    EXPECT_EQ(result.signal, 0) << "a closed pipe must give an error, not end the program";
+    EXPECT_EQ(result.text, c.message);
+    std::vector<std::uint8_t> expected = before;
+    if (c.opened == Opened::AppendFile)
+        expected.insert(expected.end(), bytes.begin(), bytes.end());
+    if (c.opened == Opened::FileAtOffset) {
+        expected.resize(2);
+        expected.insert(expected.end(), bytes.begin(), bytes.end());
+    }
+    EXPECT_EQ(ReadFile(log), expected);
+    EXPECT_EQ(piped, c.opened == Opened::Pipe ? bytes : std::vector<std::uint8_t>{});
+    EXPECT_EQ(Listing(dir), std::vector<std::string>{"log"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, DescriptorOutputTest,
+    testing::Values(DescriptorCase{"DevStdoutAppends", "/dev/stdout", 1, Opened::AppendFile, ""},
+                    DescriptorCase{"DashAppends", "-", 1, Opened::AppendFile, ""},
+                    DescriptorCase{"DevStderrAppends", "/dev/stderr", 2, Opened::AppendFile, ""},
+                    DescriptorCase{"ProcSelfFdAtItsOffset", "/proc/self/fd/9", 9, Opened::FileAtOffset, ""},
+                    DescriptorCase{"DevStdoutIntoAPipe", "/dev/stdout", 1, Opened::Pipe, ""},
+                    DescriptorCase{"DevFdIntoAPipe", "/dev/fd/9", 9, Opened::Pipe, ""},
+                    DescriptorCase{"PipeWithoutReader", "/dev/stdout", 1, Opened::PipeWithoutReader, "Broken pipe"},
+                    DescriptorCase{"ClosedDescriptor", "/dev/fd/9", 9, Opened::Closed, "Bad file descriptor"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DescriptorNamed, OnlyTheNamesOfDescriptors)
+{
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"-", 1},
+        {"/dev/stdout", 1},
+        {"/dev/stderr", 2},
+        {"/dev/fd/0", 0},
+        {"/proc/self/fd/12", 12},
+        {"./-", std::nullopt},
+        {"/dev/fd/", std::nullopt},
+        {"/dev/fd/1x", std::nullopt},
+        {"/dev/fd/-1", std::nullopt},
+        {"/dev/stdout/x", std::nullopt},
+        {"/proc/1/fd/1", std::nullopt},
+    };
+    for (const auto& [path, fd] : cases)
+        EXPECT_EQ(DescriptorNamed(path), fd) << path;
+}
+
+// FIFOs and sockets never hang a load or a save: what cannot be read or
+// written fails at once, or after a short wait for a pipe that stays
+// silent.
+enum class Special { FifoAlone, FifoWithSilentPeer, FifoWithData, Socket };
+
+struct NoHangCase {
+    const char* name;
+    friend void PrintTo(const NoHangCase& c, std::ostream* os) { *os << c.name; }
+    Special special;
+    bool save; // false: load
+    const char* message;
+};
+
+class NoHangTest : public ImageFileTest, public testing::WithParamInterface<NoHangCase> {};
+
+TEST_P(NoHangTest, FailsOrWorksWithoutWaitingForever)
+{
+    const NoHangCase& c = GetParam();
+    const fs::path path = dir / "special";
+    struct Peer {
+        int fd = -1;
+        ~Peer()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+        int get() const { return fd; }
+    } peer;
+    if (c.special == Special::Socket) {
+        peer.fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(path.string().size(), sizeof address.sun_path);
+        path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+        ASSERT_EQ(::bind(peer.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    } else {
+        ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
+        if (c.special != Special::FifoAlone)
+            peer.fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK); // both a reader and a writer
+    }
+    const auto data = Pattern(300, 1);
+    if (c.special == Special::FifoWithData) {
+        ASSERT_EQ(::write(peer.get(), data.data(), data.size()), static_cast<ssize_t>(data.size()));
+    }
+
+    const ChildResult result = RunInChild([&] {
+        TBuf image{};
+        std::string message = MessageOf([&] {
+            if (c.save)
+                SaveImageFile(path.string(), ImageOf(Pattern(256, 9)));
+            else
+                image = LoadImageFile(path.string());
+        });
+        if (message.empty() && !c.save && image != ImageOf(data))
+            message = "loaded the wrong bytes";
+        return message;
+    });
+    ASSERT_EQ(result.signal, 0) << "hung";
+    EXPECT_EQ(result.text, c.message);
+    if (c.save && c.special == Special::FifoWithSilentPeer) {
+        std::vector<std::uint8_t> got(300);
+        got.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::read(peer.get(), got.data(), got.size()))));
+        EXPECT_EQ(got, Pattern(256, 9)) << "the reader gets the image";
+    }
+    EXPECT_EQ(Listing(dir), std::vector<std::string>{"special"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Specials, NoHangTest,
+    testing::Values(NoHangCase{"LoadFifoWithoutWriter", Special::FifoAlone, false, IoMessage::ReadPastEnd},
+                    NoHangCase{"LoadFifoFromSilentWriter", Special::FifoWithSilentPeer, false,
+                               "Resource temporarily unavailable"},
+                    NoHangCase{"LoadFifoWithData", Special::FifoWithData, false, ""},
+                    NoHangCase{"LoadSocket", Special::Socket, false, "No such device or address"},
+                    NoHangCase{"SaveFifoWithoutReader", Special::FifoAlone, true, "No such device or address"},
+                    NoHangCase{"SaveFifoWithReader", Special::FifoWithSilentPeer, true, ""},
+                    NoHangCase{"SaveSocket", Special::Socket, true, "No such device or address"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IoErrorMessage, EveryErrnoGetsAClearText)
 {

@@ -183,6 +183,7 @@ const std::vector<std::string> WantedNotes{
     "Save: Access denied", // a folder, a path through a file, a folder no one may write to
     "Save: Disk Full",
     "Save: Invalid filename",
+    "Save: No such device or address", // a FIFO without a reader
     "Exit: Disk Full", // a failed save inside Exit keeps the program running
     "Load stopped: save cancelled",
     "Exit stopped: save cancelled",

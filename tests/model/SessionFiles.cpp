@@ -1,5 +1,6 @@
 #include "tests/model/SessionFiles.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -64,6 +65,8 @@ const char* SpotName(int spot)
         "<name too long>",
         "read-only/x.bin",
         "/dev/full",
+        "chip[*].bin",
+        "fifo.bin",
     };
     static_assert(Names.size() == SpotCount);
     return spot < 0 ? "cancel" : Names[static_cast<std::size_t>(spot)];
@@ -104,6 +107,11 @@ std::vector<FileSpot> CreateSessionFiles(const std::string& dir, std::uint64_t s
     spots[DevFull].path = "/dev/full";
     spots[DevFull].bytes = std::vector<std::uint8_t>(256, 0);
     spots[DevFull].saveError = "Disk Full";
+    spots[ChipBin].bytes = RandomBytes(rng, 2048);
+    WriteFile(spots[ChipBin].path, *spots[ChipBin].bytes);
+    ::mkfifo(spots[Fifo].path.c_str(), 0666);
+    spots[Fifo].loadError = "Read past end of file";
+    spots[Fifo].saveError = "No such device or address";
     return spots;
 }
 

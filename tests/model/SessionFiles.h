@@ -1,6 +1,6 @@
-// The files the dialogs of a random session choose from: good images, files
-// too short, paths that cannot be read or written for each of the fixed
-// reasons, and places to save to. They are made afresh for every session.
+// The files the dialogs of a random session choose from: good images, a
+// chip-sized file, files too short, a FIFO, paths that cannot be read or
+// written for each of the fixed reasons, and places to save to. They are made afresh for every session.
 #pragma once
 
 #include "tests/model/EditorModel.h"
@@ -26,6 +26,8 @@ enum Spot : int {
     LongName, // a name too long: "Invalid filename"
     Unwritable, // in a folder no one may create files in: "Access denied" on saving
     DevFull, // /dev/full: reads zeros, writing gives "Disk Full"
+    ChipBin, // "chip[*].bin", 2048 random bytes as a chip holds them: the first 256 load
+    Fifo, // a FIFO nobody writes or reads: loads as empty, saving finds no reader
     SpotCount
 };
 

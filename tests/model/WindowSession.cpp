@@ -13,6 +13,7 @@
 #include <QTextBlock>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -20,6 +21,7 @@ namespace rm4::model {
 
 using test::DotSymbol;
 using test::Flags;
+using test::ShownTitle;
 
 namespace {
 
@@ -185,8 +187,8 @@ std::string WindowSession::compare(const Action* a) const
     }
     if (labels_[4]->text() != QString::fromStdString(m.error))
         diff << "LERROR: window " << Quote(labels_[4]->text()) << ", model " << Quote(m.error) << '\n';
-    if (w.windowTitle() != QString::fromStdString(m.title))
-        diff << "title: window " << Quote(w.windowTitle()) << ", model " << Quote(m.title) << '\n';
+    if (ShownTitle(w) != QString::fromStdString(m.title))
+        diff << "title: window " << Quote(ShownTitle(w)) << ", model " << Quote(m.title) << '\n';
     if (!w.isVisible())
         diff << "the window is no longer shown\n";
     if (w.fileName() != QString::fromStdString(m.fileName))
@@ -231,8 +233,12 @@ std::string WindowSession::invariants(const Action& a, const Image& before, int 
 {
     std::ostringstream out;
     const Image image = ImageOf(*window_);
-    if (a.kind == Kind::Load && a.file.openSpot >= 0 && image != before) {
-        std::ifstream file(model_.files()[static_cast<std::size_t>(a.file.openSpot)].path, std::ios::binary);
+    const auto& chosen
+        = a.file.openSpot >= 0 ? model_.files()[static_cast<std::size_t>(a.file.openSpot)].path : std::string();
+    // A FIFO never loads, and opening it here would wait for a writer.
+    std::error_code noStatus;
+    if (a.kind == Kind::Load && !chosen.empty() && image != before && !std::filesystem::is_fifo(chosen, noStatus)) {
+        std::ifstream file(chosen, std::ios::binary);
         std::array<char, 256> bytes{};
         file.read(bytes.data(), bytes.size());
         if (file.gcount() == static_cast<std::streamsize>(bytes.size())

@@ -1,0 +1,540 @@
+// The save policy of SaveFileBytes (see ImageFile.h) and the signal handlers
+// that keep it when the program is ended halfway through a save.
+#include "image/ImageFile.h"
+
+#include "image/PosixIo.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace rm4 {
+
+namespace {
+
+// ---- What the signal handlers clean up ------------------------------------
+
+// One record for one save: the programs save one file at a time, on one
+// thread.
+enum Cleanup : int { NothingToClean, RemoveTemporary, PutBackOldBytes };
+
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<std::size_t>::is_always_lock_free,
+              "the signal handlers read these");
+std::atomic<int> cleanup{NothingToClean};
+// RemoveTemporary: the temporary file being written.
+char temporaryPath[PATH_MAX];
+// PutBackOldBytes: the file written in place, its old contents, and how far
+// from its start they may have been overwritten or cut.
+int inPlaceFd = -1;
+const std::uint8_t* oldBytes = nullptr;
+std::size_t oldSize = 0;
+std::atomic<std::size_t> touchedEnd{0};
+
+constexpr std::array<int, 4> CleanupSignals{SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
+
+sigset_t CleanupSignalSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : CleanupSignals)
+        sigaddset(&set, signal);
+    return set;
+}
+
+// Holds the cleanup signals back while it lives, so that the cleanup record
+// and the file system never disagree when one arrives.
+class CleanupSignalsHeld {
+public:
+    CleanupSignalsHeld()
+    {
+        const sigset_t set = CleanupSignalSet();
+        pthread_sigmask(SIG_BLOCK, &set, &old_);
+    }
+    ~CleanupSignalsHeld() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+    CleanupSignalsHeld(const CleanupSignalsHeld&) = delete;
+    CleanupSignalsHeld& operator=(const CleanupSignalsHeld&) = delete;
+
+private:
+    sigset_t old_{};
+};
+
+// Writes the old bytes back over the part of the file that may have been
+// changed and gives the file its old length again. Only async-signal-safe
+// calls: the signal handlers run it too. Errors are not looked at: the
+// caller reports the error that made it necessary.
+void PutBackInPlace() noexcept
+{
+    const std::size_t end = touchedEnd.load();
+    std::size_t done = 0;
+    while (done < end) {
+        const ssize_t put = ::pwrite(inPlaceFd, oldBytes + done, end - done, static_cast<off_t>(done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            break;
+        done += static_cast<std::size_t>(put);
+    }
+    struct stat info {};
+    if (::fstat(inPlaceFd, &info) == 0 && info.st_size != static_cast<off_t>(oldSize))
+        (void)::ftruncate(inPlaceFd, static_cast<off_t>(oldSize));
+    (void)::fsync(inPlaceFd);
+}
+
+extern "C" void CleanUpAndRaise(int signal)
+{
+    const int savedErrno = errno;
+    switch (cleanup.exchange(NothingToClean)) {
+    case RemoveTemporary: (void)::unlink(temporaryPath); break;
+    case PutBackOldBytes: PutBackInPlace(); break;
+    default: break;
+    }
+    // The signal then does what it did before: it ends the program.
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    (void)::sigaction(signal, &fallback, nullptr);
+    (void)::raise(signal);
+    errno = savedErrno;
+}
+
+// ---- Paths ----------------------------------------------------------------
+
+std::string DirectoryOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+// The file a path finally names, all links followed; nothing when it
+// cannot be worked out.
+std::optional<std::string> RealPath(const std::string& path)
+{
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    if (!real)
+        return std::nullopt;
+    return std::string(real.get());
+}
+
+void SyncDirectory(const std::string& directory)
+{
+    const int fd = OpenRetrying(directory, O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return; // the rename itself succeeded; a folder we cannot open is not worth failing for
+    const Fd owner(fd);
+    SyncOrThrow(owner.get());
+}
+
+// ---- The temporary file of a rename ---------------------------------------
+
+// A new, empty file beside the target under an unused name, removed again
+// unless it is renamed over the target. The name is short and fixed in form,
+// so a target name near the length limit still leaves room for it.
+class TemporaryFile {
+public:
+    // Nothing, with errno set, when no file can be created in folder.
+    static std::unique_ptr<TemporaryFile> create(const std::string& folder)
+    {
+        static constexpr std::string_view Alphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+        std::random_device entropy;
+        std::uniform_int_distribution<std::size_t> pick(0, Alphabet.size() - 1);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string path = folder + "/.rm4save-";
+            for (int i = 0; i < 8; ++i)
+                path += Alphabet[pick(entropy)];
+            if (path.size() >= sizeof temporaryPath) {
+                errno = ENAMETOOLONG;
+                return nullptr;
+            }
+            const CleanupSignalsHeld held;
+            const int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+            if (fd >= 0) {
+                std::memcpy(temporaryPath, path.c_str(), path.size() + 1);
+                cleanup = RemoveTemporary;
+                return std::unique_ptr<TemporaryFile>(new TemporaryFile(Fd(fd), std::move(path)));
+            }
+            if (errno != EEXIST)
+                return nullptr;
+        }
+        errno = EEXIST;
+        return nullptr;
+    }
+
+    ~TemporaryFile()
+    {
+        if (renamed_)
+            return;
+        const CleanupSignalsHeld held;
+        (void)::unlink(path_.c_str());
+        cleanup = NothingToClean;
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    int fd() const { return file_.get(); }
+    void closeChecked() { file_.closeChecked(); }
+
+    // Renames the file over target (or only onto a free name, with
+    // noReplace): 0, or the errno of the failure.
+    int renameOver(const std::string& target, bool noReplace)
+    {
+        const CleanupSignalsHeld held;
+        int result = -1;
+        if (noReplace) {
+            result = ::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+            if (result != 0 && (errno == EINVAL || errno == ENOSYS))
+                noReplace = false; // a file system without the flag
+        }
+        if (!noReplace)
+            result = ::rename(path_.c_str(), target.c_str());
+        if (result != 0)
+            return errno;
+        renamed_ = true;
+        cleanup = NothingToClean;
+        return 0;
+    }
+
+private:
+    TemporaryFile(Fd file, std::string path)
+        : file_(std::move(file))
+        , path_(std::move(path))
+    {
+    }
+
+    Fd file_;
+    std::string path_;
+    bool renamed_ = false;
+};
+
+// ---- Extended attributes --------------------------------------------------
+
+// Reads a list or a value whose size the call reports: call(nullptr, 0)
+// gives the size, call(buffer, size) fills it.
+template <typename Call>
+std::optional<std::vector<char>> ReadSized(Call call)
+{
+    for (;;) {
+        const ssize_t size = call(nullptr, 0);
+        if (size < 0)
+            return std::nullopt;
+        std::vector<char> buffer(static_cast<std::size_t>(size));
+        const ssize_t got = call(buffer.data(), buffer.size());
+        if (got >= 0) {
+            buffer.resize(static_cast<std::size_t>(got));
+            return buffer;
+        }
+        if (errno != ERANGE)
+            return std::nullopt;
+    }
+}
+
+// The names of the file's extended attributes (ACLs included); nothing
+// when they cannot be read. A file system without them has none.
+std::optional<std::vector<std::string>> AttributeNames(int fd)
+{
+    std::optional<std::vector<char>> list
+        = ReadSized([fd](char* buffer, std::size_t size) { return ::flistxattr(fd, buffer, size); });
+    if (!list && errno == ENOTSUP)
+        list.emplace();
+    if (!list)
+        return std::nullopt;
+    std::vector<std::string> names;
+    for (std::size_t start = 0; start < list->size();) {
+        const std::string name(list->data() + start);
+        start += name.size() + 1;
+        names.push_back(name);
+    }
+    return names;
+}
+
+// Gives the new file the old one's permission bits, group and extended
+// attributes, exactly; false when any of them cannot be carried over, so
+// that a rename would lose something the user had.
+bool CarryOver(int from, const struct stat& old, int to)
+{
+    const auto oldNames = AttributeNames(from);
+    const auto newNames = AttributeNames(to);
+    if (!oldNames || !newNames)
+        return false;
+    // What the new file got from its folder (a default ACL) and the old one
+    // lacks goes first; then every attribute of the old file is copied.
+    for (const std::string& name : *newNames) {
+        if (std::find(oldNames->begin(), oldNames->end(), name) == oldNames->end()
+            && ::fremovexattr(to, name.c_str()) != 0)
+            return false;
+    }
+    for (const std::string& name : *oldNames) {
+        const auto value = ReadSized(
+            [from, &name](char* buffer, std::size_t size) { return ::fgetxattr(from, name.c_str(), buffer, size); });
+        if (!value || ::fsetxattr(to, name.c_str(), value->data(), value->size(), 0) != 0)
+            return false;
+    }
+    // The group before the bits: changing it clears the set-id bits.
+    struct stat now {};
+    if (::fstat(to, &now) != 0 || (now.st_gid != old.st_gid && ::fchown(to, static_cast<uid_t>(-1), old.st_gid) != 0))
+        return false;
+    if (::fchmod(to, old.st_mode & 07777) != 0 || ::fstat(to, &now) != 0)
+        return false;
+    return now.st_uid == old.st_uid && now.st_gid == old.st_gid && (now.st_mode & 07777) == (old.st_mode & 07777);
+}
+
+// ---- The target -----------------------------------------------------------
+
+struct Target {
+    Fd file; // open for writing; -1 when nothing exists under the name
+    struct stat info {};
+    bool readable = false; // also open for reading
+    bool createdThroughLink = false; // a link to nothing: the file was made through it now
+};
+
+// Opens the target through the kernel, which follows the links and judges
+// the permission exactly as a plain save would, without blocking: a FIFO
+// without a reader and a socket fail at once.
+Target OpenTarget(const std::string& path)
+{
+    Target target;
+    struct stat seen {};
+    const bool regular = ::stat(path.c_str(), &seen) == 0 && S_ISREG(seen.st_mode);
+    constexpr int Flags = O_NONBLOCK | O_NOCTTY;
+    // A regular file is also opened for reading, for its old contents; a
+    // FIFO is not, since that would make it a reader of itself.
+    int fd = OpenRetrying(path, (regular ? O_RDWR : O_WRONLY) | Flags);
+    target.readable = regular;
+    if (fd < 0 && regular && (errno == EACCES || errno == EPERM)) {
+        fd = OpenRetrying(path, O_WRONLY | Flags);
+        target.readable = false;
+    }
+    if (fd < 0) {
+        if (errno != ENOENT)
+            ThrowErrno(errno);
+        struct stat link {};
+        if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+            return target; // a new name
+        // A link to a file that does not exist yet: make the file through
+        // it, as a plain save would, so that the link stays a link.
+        fd = OpenRetrying(path, O_RDWR | O_CREAT | Flags, 0666);
+        if (fd < 0)
+            ThrowErrno(errno);
+        target.readable = true;
+        target.createdThroughLink = true;
+    }
+    target.file = Fd(fd);
+    if (::fstat(fd, &target.info) != 0)
+        ThrowErrno(errno);
+    return target;
+}
+
+// ---- The ways of saving ---------------------------------------------------
+
+// Replaces the target by a new file renamed over it, when that keeps
+// everything the user had: true once done, false (with nothing changed)
+// when the save must be made in place instead.
+bool ReplaceByRename(const std::string& path, const Target& target, std::span<const std::uint8_t> bytes)
+{
+    if (target.info.st_nlink != 1 || target.info.st_uid != ::geteuid())
+        return false;
+    const std::optional<std::string> real = RealPath(path);
+    struct stat named {};
+    if (!real || ::stat(real->c_str(), &named) != 0 || named.st_dev != target.info.st_dev
+        || named.st_ino != target.info.st_ino)
+        return false;
+    const std::string folder = DirectoryOf(*real);
+    const std::unique_ptr<TemporaryFile> temp = TemporaryFile::create(folder);
+    if (!temp)
+        return false;
+    WriteFully(temp->fd(), bytes, -1, NoLimit);
+    if (!CarryOver(target.file.get(), target.info, temp->fd()))
+        return false;
+    SyncOrThrow(temp->fd());
+    temp->closeChecked();
+    const int failure = temp->renameOver(*real, false);
+    if (failure == EACCES || failure == EPERM || failure == EBUSY || failure == EXDEV)
+        return false; // the folder does not allow it (a sticky folder, a mount point)
+    if (failure != 0)
+        ThrowErrno(failure);
+    SyncDirectory(folder);
+    return true;
+}
+
+// Keeps the old contents while the new bytes are written over them, and
+// lets the signal handlers put them back too.
+class OldBytesKept {
+public:
+    OldBytesKept(int fd, const std::vector<std::uint8_t>& old)
+    {
+        const CleanupSignalsHeld held;
+        inPlaceFd = fd;
+        oldBytes = old.data();
+        oldSize = old.size();
+        touchedEnd = 0;
+        cleanup = PutBackOldBytes;
+    }
+    ~OldBytesKept() { cleanup = NothingToClean; }
+    OldBytesKept(const OldBytesKept&) = delete;
+    OldBytesKept& operator=(const OldBytesKept&) = delete;
+
+    // The old bytes before end may change from now on.
+    static void mayTouch(std::size_t end) { touchedEnd = std::max(touchedEnd.load(), std::min(end, oldSize)); }
+    static void putBack() { PutBackInPlace(); }
+};
+
+void WriteInPlace(Target& target, std::span<const std::uint8_t> bytes)
+{
+    const int fd = target.file.get();
+    // Without its old contents a failure could not be undone.
+    if (!target.readable)
+        ThrowErrno(EACCES);
+    if (static_cast<std::size_t>(target.info.st_size) > InPlaceLimit)
+        throw ImageIoError(IoMessage::FileTooLarge, EFBIG);
+    std::vector<std::uint8_t> old(static_cast<std::size_t>(target.info.st_size));
+    old.resize(ReadFully(fd, old.data(), old.size(), NoLimit));
+
+    const OldBytesKept kept(fd, old);
+    try {
+        OldBytesKept::mayTouch(bytes.size());
+        WriteFully(fd, bytes, 0, NoLimit);
+        if (bytes.size() < old.size()) {
+            OldBytesKept::mayTouch(old.size());
+            if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+                ThrowErrno(errno);
+        }
+        SyncOrThrow(fd);
+    } catch (...) {
+        OldBytesKept::putBack();
+        throw;
+    }
+}
+
+// A FIFO or a device: written as it is, in place.
+void WriteToSpecialFile(Target& target, std::span<const std::uint8_t> bytes)
+{
+    const SigpipeHeld held;
+    WriteFully(target.file.get(), bytes, -1, PipeWaitMs);
+    SyncOrThrow(target.file.get());
+    target.file.closeChecked();
+}
+
+void WriteThroughDescriptor(int fd, std::span<const std::uint8_t> bytes)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        ThrowErrno(errno);
+    const SigpipeHeld held;
+    WriteFully(fd, bytes, -1, NoLimit);
+    if (S_ISREG(info.st_mode))
+        SyncOrThrow(fd);
+}
+
+// Saves to a name nothing exists under yet. False when a file appeared
+// under it meanwhile: that one is not replaced blindly.
+bool SaveAsNewFile(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    const std::string folder = DirectoryOf(path);
+    const std::unique_ptr<TemporaryFile> temp = TemporaryFile::create(folder);
+    if (!temp)
+        ThrowErrno(errno);
+    WriteFully(temp->fd(), bytes, -1, NoLimit);
+    SyncOrThrow(temp->fd());
+    temp->closeChecked();
+    const int failure = temp->renameOver(path, true);
+    if (failure == EEXIST)
+        return false;
+    if (failure != 0)
+        ThrowErrno(failure);
+    SyncDirectory(folder);
+    return true;
+}
+
+// False when the save must start again (see SaveAsNewFile).
+bool SaveToPath(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    Target target = OpenTarget(path);
+    if (target.file.get() < 0)
+        return SaveAsNewFile(path, bytes);
+    if (!S_ISREG(target.info.st_mode)) {
+        WriteToSpecialFile(target, bytes);
+        return true;
+    }
+    try {
+        if (!ReplaceByRename(path, target, bytes))
+            WriteInPlace(target, bytes);
+    } catch (...) {
+        // What did not exist before the save does not exist after it.
+        if (target.createdThroughLink) {
+            if (const auto real = RealPath(path))
+                (void)::unlink(real->c_str());
+        }
+        throw;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<int> DescriptorNamed(std::string_view path)
+{
+    if (path == "-" || path == "/dev/stdout")
+        return STDOUT_FILENO;
+    if (path == "/dev/stderr")
+        return STDERR_FILENO;
+    for (const std::string_view folder : {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/")}) {
+        if (!path.starts_with(folder))
+            continue;
+        const std::string_view digits = path.substr(folder.size());
+        int fd = -1;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), fd);
+        if (!digits.empty() && error == std::errc() && end == digits.data() + digits.size() && fd >= 0)
+            return fd;
+    }
+    return std::nullopt;
+}
+
+void SaveFileBytes(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    if (path.empty())
+        ThrowErrno(ENOENT);
+    if (const auto fd = DescriptorNamed(path)) {
+        WriteThroughDescriptor(*fd, bytes);
+        return;
+    }
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (SaveToPath(path, bytes))
+            return;
+    }
+    ThrowErrno(EEXIST);
+}
+
+void InstallSaveCleanup()
+{
+    struct sigaction action {};
+    action.sa_handler = CleanUpAndRaise;
+    action.sa_mask = CleanupSignalSet();
+    for (const int signal : CleanupSignals) {
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+            continue;
+        (void)::sigaction(signal, &action, nullptr);
+    }
+}
+
+} // namespace rm4

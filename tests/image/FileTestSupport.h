@@ -1,0 +1,171 @@
+// Helpers of the image-file tests: byte patterns, whole files, folder
+// listings, and running part of a test in a child process, to drop root's
+// privileges, lower a limit or arm a fault without touching the test itself.
+#pragma once
+
+#include "image/ImageFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <grp.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace rm4::test {
+
+namespace fs = std::filesystem;
+
+inline std::vector<std::uint8_t> Pattern(std::size_t size, std::uint8_t seed)
+{
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(seed + 7 * i);
+    return bytes;
+}
+
+inline TBuf ImageOf(const std::vector<std::uint8_t>& bytes)
+{
+    TBuf image{};
+    std::copy_n(bytes.begin(), image.size(), image.begin());
+    return image;
+}
+
+inline void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::vector<std::uint8_t> ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+inline std::vector<std::string> Listing(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The message of the ImageIoError the call raised, or "" when it succeeded.
+inline std::string MessageOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const ImageIoError& error) {
+        return error.what();
+    } catch (const std::exception& error) {
+        return std::string("unexpected: ") + error.what();
+    }
+    return {};
+}
+
+struct ChildResult {
+    std::string text; // what the body returned
+    int signal = 0; // the signal that ended the child, 0 when it exited
+};
+
+// Runs body in a child process and hands back what it returned. A body
+// that takes longer than hangSeconds is ended by SIGALRM.
+inline ChildResult RunInChild(const std::function<std::string()>& body, unsigned hangSeconds = 20)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        throw std::runtime_error("pipe failed");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        ::alarm(hangSeconds);
+        std::string text;
+        try {
+            text = body();
+        } catch (const std::exception& error) {
+            text = std::string("unexpected: ") + error.what();
+        }
+        if (::write(pipeFds[1], text.data(), text.size()) < 0) {}
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    ChildResult result;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        result.text.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFSIGNALED(status))
+        result.signal = WTERMSIG(status);
+    return result;
+}
+
+// The message of the call made in a child after prepare; a child that did
+// not finish says how it ended.
+inline std::string MessageInChild(const std::function<void()>& prepare, const std::function<void()>& call)
+{
+    const ChildResult result = RunInChild([&] {
+        prepare();
+        return MessageOf(call);
+    });
+    return result.signal == 0 ? result.text : "ended by signal " + std::to_string(result.signal);
+}
+
+inline bool IsRoot() { return ::geteuid() == 0; }
+
+// The user a child saves as: nobody under root (which opens every file
+// whatever its permission bits, and CI runs as root), else the test's user.
+inline uid_t SaverUid() { return IsRoot() ? 65534 : ::geteuid(); }
+inline gid_t SaverGid() { return IsRoot() ? 65534 : ::getegid(); }
+
+// A group the saver belongs to besides its own, under root.
+inline constexpr gid_t SharedGroup = 4242;
+
+// Becomes the saver, in the shared group too.
+inline void DropPrivileges()
+{
+    if (!IsRoot())
+        return;
+    const gid_t groups[] = {SharedGroup};
+    if (::setgroups(1, groups) != 0 || ::setgid(SaverGid()) != 0 || ::setuid(SaverUid()) != 0)
+        throw std::runtime_error("cannot drop privileges");
+}
+
+// Hands a file made by the test to the saver.
+inline void GiveToSaver(const fs::path& path)
+{
+    if (IsRoot() && ::lchown(path.c_str(), SaverUid(), SaverGid()) != 0)
+        throw std::runtime_error("cannot hand " + path.string() + " over");
+}
+
+// A fresh folder for each test, that everyone may read.
+class ImageFileTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string templ = (fs::temp_directory_path() / "rm4imagefile-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+        dir = templ;
+        fs::permissions(dir,
+                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+                            | fs::perms::others_exec);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path dir;
+};
+
+} // namespace rm4::test
