@@ -4,6 +4,7 @@
 #include "editor/CommandGuard.h"
 #include "editor/RmApplication.h"
 #include "image/ImageFile.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TestHome.h"
 
 #include <QTimer>
@@ -44,12 +45,12 @@ private:
 };
 
 struct NetCase {
-    const char* label;
+    const char* name;
     bool withDialogs;
     TDialogs::ErrorChoice choice;
     bool goesOn;
     int status;
-    friend void PrintTo(const NetCase& c, std::ostream* os) { *os << c.label; }
+    friend void PrintTo(const NetCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ApplicationNet : public testing::TestWithParam<NetCase> {};
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(NetCase{"OkGoesOn", true, TDialogs::ErrorChoice::Ok, true, 0},
                     NetCase{"AbortEnds", true, TDialogs::ErrorChoice::Abort, false, AbortExitStatus},
                     NetCase{"WithoutDialogsEnds", false, TDialogs::ErrorChoice::Ok, false, AbortExitStatus}),
-    [](const testing::TestParamInfo<NetCase>& info) { return std::string(info.param.label); });
+    rm4::test::CaseName());
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // the live spacing check, the unwritten-edit marker, and repainting only
 // the dots whose colour changed.
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/support/CaseName.h"
 
 #include <QCoreApplication>
 
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Bytes, ShowSlot,
                                                   {".........", ".........", ".........", ".........", ".........",
                                                    ".........", ".......RR", "--------B"},
                                                   true}),
-                         [](const testing::TestParamInfo<SlotCase>& info) { return std::string(info.param.name); });
+                         rm4::test::CaseName());
 
 // ---- Clicking dots ----
 
@@ -160,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Sequences, ClickDots,
                                                    {".........", ".........", ".........", ".........", ".........",
                                                     ".........", ".......RR", "--------B"},
                                                    true}),
-                         [](const testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
+                         rm4::test::CaseName());
 
 struct ButtonCase {
     const char* name;
@@ -185,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, AnyButton,
                                          ButtonCase{"Right", Qt::RightButton, Qt::NoModifier},
                                          ButtonCase{"MiddleWithShiftAndControl", Qt::MiddleButton,
                                                     Qt::ShiftModifier | Qt::ControlModifier}),
-                         [](const testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
+                         rm4::test::CaseName());
 
 using DisabledDots = EditorFixture;
 
@@ -255,6 +256,6 @@ INSTANTIATE_TEST_SUITE_P(
                         "BreakingAPair", {{3, 4}, {3, 5}}, {3, 5}, {rm4::DotNumber(3, 4), rm4::DotNumber(3, 5)}},
                     RepaintCase{"ElsewhereWhileAPairIsRed", {{3, 4}, {3, 5}}, {1, 1}, {1}},
                     RepaintCase{"Mark", {}, {8, 9}, {rm4::MarkDot}}),
-    [](const testing::TestParamInfo<RepaintCase>& info) { return std::string(info.param.name); });
+    rm4::test::CaseName());
 
 } // namespace

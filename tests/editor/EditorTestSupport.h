@@ -17,6 +17,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <ostream>
 #include <string>
@@ -119,8 +120,7 @@ protected:
     rm4::TGlyphBytes SlotBytes(int addr) const
     {
         rm4::TGlyphBytes bytes{};
-        for (int i = 0; i < rm4::SlotSize; ++i)
-            bytes[static_cast<std::size_t>(i)] = window.fontBuf()[static_cast<std::size_t>(addr + i)];
+        std::copy_n(window.fontBuf().begin() + addr, rm4::SlotSize, bytes.begin());
         return bytes;
     }
 

@@ -4,6 +4,7 @@
 // way the menu does, so every command runs through the error boundary.
 #include "editor/CommandGuard.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/support/CaseName.h"
 
 #include <QAction>
 #include <QDir>
@@ -202,7 +203,7 @@ TEST_P(LoadAfterWrite, AsksConfirmationAndLaterExitAsksNothing)
 
 INSTANTIATE_TEST_SUITE_P(Answers, LoadAfterWrite,
                          testing::Values(LoadAfterWriteCase{"No", false}, LoadAfterWriteCase{"YesAndSaved", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rm4::test::CaseName());
 
 // ---- Save ----
 
@@ -238,7 +239,7 @@ TEST_P(SaveWithUnwrittenEdits, AsksToWriteFirstThenShowsSlot0FromTheImage)
 
 INSTANTIATE_TEST_SUITE_P(Answers, SaveWithUnwrittenEdits,
                          testing::Values(SaveWithEditsCase{"WriteNo", false}, SaveWithEditsCase{"WriteYes", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rm4::test::CaseName());
 
 TEST_F(FileMenu, SaveUnderTheProposedNameNamesTheTitleAndTheNextProposal)
 {
@@ -310,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ExitWithUnsavedChanges,
                                          ExitCase{"MenuYesSaveCancelled", ExitBy::Menu, true, true},
                                          ExitCase{"ClosingNo", ExitBy::Closing, false, false},
                                          ExitCase{"ClosingYesSaveCancelled", ExitBy::Closing, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rm4::test::CaseName());
 
 TEST_F(FileMenu, ClosingTheWindowLeavesItToExit)
 {
@@ -368,7 +369,7 @@ TEST_P(RefusedWrite, StopsTheCommandWithTheEditsKept)
 INSTANTIATE_TEST_SUITE_P(Commands, RefusedWrite,
                          testing::Values(RefusedWriteCase{"Load", "MLOAD"}, RefusedWriteCase{"Save", "MSAVE"},
                                          RefusedWriteCase{"Exit", "MEXIT"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rm4::test::CaseName());
 
 // ---- Input/output failures ----
 
@@ -407,7 +408,7 @@ INSTANTIATE_TEST_SUITE_P(Files, LoadFailure,
                          testing::Values(LoadFailureCase{"OneByteShort", 255, "Read past end of file."},
                                          LoadFailureCase{"Empty", 0, "Read past end of file."},
                                          LoadFailureCase{"Missing", std::nullopt, "File not found."}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rm4::test::CaseName());
 
 TEST_F(FileMenu, AbortInTheErrorDialogEndsTheProgramWithAFailureStatus)
 {
@@ -489,6 +490,6 @@ TEST_P(SaveFailure, InsideExitKeepsTheProgramRunning)
 INSTANTIATE_TEST_SUITE_P(Places, SaveFailure,
                          testing::Values(UnwritableCase{"PathThroughAFile", false},
                                          UnwritableCase{"FolderWithoutWritePermission", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rm4::test::CaseName());
 
 } // namespace

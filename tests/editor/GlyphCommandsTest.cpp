@@ -1,6 +1,7 @@
 // Write, Clear, Next and Previous, and the question that protects unwritten
 // edits.
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/support/CaseName.h"
 
 #include <optional>
 #include <utility>
@@ -58,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Glyphs, Write,
                                          WriteCase{"DotsInSeveralColumns",
                                                    {{1, 1}, {2, 2}, {7, 9}, {4, 5}},
                                                    {0x80, 0x40, 0, 0, 0x10, 0, 0, 0, 0x03}}),
-                         [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+                         rm4::test::CaseName());
 
 using GlyphCommands = EditorFixture;
 
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, Move,
                                          MoveCase{"PreviousFrom9", 1, "BPREV", 0, "$00"},
                                          MoveCase{"PreviousFrom0", 0, "BPREV", 0, "$00"},
                                          MoveCase{"PreviousFrom243", 27, "BPREV", 234, "$EA"}),
-                         [](const testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+                         rm4::test::CaseName());
 
 struct LabelCase {
     friend void PrintTo(const LabelCase& c, std::ostream* out) { *out << c.addr; }
@@ -254,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                    EmptyGrid,
                    "$00",
                    {false, false, false, false}}),
-    [](const testing::TestParamInfo<PromptCase>& info) { return std::string(info.param.name); });
+    rm4::test::CaseName());
 
 TEST_F(GlyphCommands, WrittenGlyphAsksNothing)
 {
@@ -286,7 +287,7 @@ TEST_P(EndOfImage, ReloadsTheSlotFromTheImage)
 INSTANTIATE_TEST_SUITE_P(Ends, EndOfImage,
                          testing::Values(MoveCase{"NextOnTheLastSlot", 27, "BNEXT", 243, "$F3"},
                                          MoveCase{"PreviousOnTheFirstSlot", 0, "BPREV", 0, "$00"}),
-                         [](const testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+                         rm4::test::CaseName());
 
 // ---- Clear ----
 

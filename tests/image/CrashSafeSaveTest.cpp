@@ -1,15 +1,14 @@
 // Kills a saving process at every system call it makes and checks that the
 // image on disk is always either the old one or the new one.
 #include "image/ImageFile.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,12 +20,6 @@ using namespace rm4;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::uint8_t> ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 TBuf Filled(std::uint8_t value)
 {
@@ -89,9 +82,8 @@ TEST(CrashSafeSave, KilledAtAnySystemCallLeavesTheOldOrTheNewImage)
     if (!TracingAllowed())
         GTEST_SKIP() << "this system does not allow tracing a child process";
 
-    std::string templ = (fs::temp_directory_path() / "rm4crash-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    const fs::path dir = templ;
+    const test::TempDir folder("rm4crash");
+    const fs::path& dir = folder.path();
     const fs::path target = dir / "font.bin";
     const TBuf oldImage = Filled(0x11);
     const TBuf newImage = Filled(0xEE);
@@ -108,7 +100,7 @@ TEST(CrashSafeSave, KilledAtAnySystemCallLeavesTheOldOrTheNewImage)
         if (!finished)
             killedAt = stop;
 
-        const auto onDisk = ReadFile(target);
+        const auto onDisk = folder.readBytes("font.bin");
         EXPECT_TRUE(onDisk == oldBytes || onDisk == newBytes) << "killed at system-call stop " << stop;
         if (finished) {
             EXPECT_EQ(onDisk, newBytes);
@@ -126,5 +118,4 @@ TEST(CrashSafeSave, KilledAtAnySystemCallLeavesTheOldOrTheNewImage)
     EXPECT_TRUE(finished);
     std::cout << "[   INFO   ] the save was killed at each of " << killedAt << " system-call stops\n";
     EXPECT_GT(killedAt, 10) << "the save should have been interrupted at many points";
-    fs::remove_all(dir);
 }

@@ -1,4 +1,6 @@
 #include "image/ImageFile.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -108,16 +110,13 @@ class ImageFileTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string templ = (fs::temp_directory_path() / "rm4imagefile-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        dir = templ;
+        // Others may enter, so that a child with dropped privileges reaches the files.
         fs::permissions(dir,
                         fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
                             | fs::perms::others_exec);
     }
-    void TearDown() override { fs::remove_all(dir); }
-
-    fs::path dir;
+    const test::TempDir folder{"rm4imagefile"};
+    const fs::path& dir = folder.path();
 };
 
 } // namespace
@@ -156,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LoadBySizeTest,
                          testing::Values(LoadCase{"Exact", 256, nullptr}, LoadCase{"Longer", 300, nullptr},
                                          LoadCase{"OneShort", 255, IoMessage::ReadPastEnd},
                                          LoadCase{"Empty", 0, IoMessage::ReadPastEnd}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rm4::test::CaseName());
 
 TEST_F(ImageFileTest, TrailingBytesSurviveLoadEditAndSave)
 {
@@ -223,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                               true, IoMessage::InvalidFilename},
                     FaultCase{"SaveFullDevice", [](const fs::path&) { return std::string("/dev/full"); }, true,
                               IoMessage::DiskFull}),
-    [](const auto& info) { return std::string(info.param.name); });
+    rm4::test::CaseName());
 
 TEST_F(ImageFileTest, WithoutPermissionAccessIsDenied)
 {
