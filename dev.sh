@@ -72,6 +72,7 @@ run)
     ;;
 test)
     install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    tools/check-layers.sh
     configure_and_build "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"
     run_sanitized_tests

@@ -37,7 +37,7 @@ void Click(benchmark::State& state, bool besideAnotherDot)
     if (besideAnotherDot) // then every other click makes a pair and the next one breaks it
         window.ShapeMouseUp(Shape(window, 3, 4), Qt::LeftButton, {}, {});
     DotShape* dot = Shape(window, 3, 5);
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         window.ShapeMouseUp(dot, Qt::LeftButton, {}, {});
     benchmark::DoNotOptimize(window.dots());
 }

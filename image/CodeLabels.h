@@ -26,7 +26,7 @@ inline constexpr int CodeLetters = 31;
 // Indexed by code: 0 to 31 the Italian variant, 32 to 63 the US variant.
 // Each text is the letters-case character, a space and the figures-case
 // character or function name, or a single function name. UTF-8.
-inline constexpr std::size_t CharNameCount = 2 * CodeCount;
+inline constexpr std::size_t CharNameCount = std::size_t{2} * CodeCount;
 extern const std::array<std::string_view, CharNameCount> CharNames;
 
 // The code whose glyph slot s holds. Slots 0, 2 and 8 are reused for

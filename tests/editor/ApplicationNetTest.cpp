@@ -4,6 +4,7 @@
 #include "editor/CommandGuard.h"
 #include "editor/RmApplication.h"
 #include "image/ImageFile.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TestHome.h"
 
 #include <QTimer>
@@ -45,12 +46,12 @@ private:
 };
 
 struct NetCase {
-    const char* label;
+    const char* name;
     bool withDialogs;
     Dialogs::ErrorChoice choice;
     bool goesOn;
     int status;
-    friend void PrintTo(const NetCase& c, std::ostream* os) { *os << c.label; }
+    friend void PrintTo(const NetCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ApplicationNet : public testing::TestWithParam<NetCase> {};
@@ -88,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(NetCase{"OkGoesOn", true, Dialogs::ErrorChoice::Ok, true, 0},
                     NetCase{"AbortEnds", true, Dialogs::ErrorChoice::Abort, false, AbortExitStatus},
                     NetCase{"WithoutDialogsEnds", false, Dialogs::ErrorChoice::Ok, false, AbortExitStatus}),
-    [](const testing::TestParamInfo<NetCase>& info) { return std::string(info.param.label); });
+    CaseName());
 
 } // namespace
 } // namespace rm4::test

@@ -1,5 +1,6 @@
 #include "editor/CommandGuard.h"
 #include "image/ImageFile.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -36,10 +37,10 @@ private:
 };
 
 struct FailureCase {
-    const char* label;
+    const char* name;
     std::function<void()> fail;
     const char* shown;
-    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.label; }
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class GuardedFailure : public testing::TestWithParam<FailureCase> {};
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"OtherExceptionIsInternal", [] { throw std::out_of_range("slot 28"); },
                                 "Internal error: slot 28."},
                     FailureCase{"NonStandardException", [] { throw 42; }, "Internal error."}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
+    CaseName());
 
 TEST(Guard, CommandThatSucceedsShowsNothing)
 {

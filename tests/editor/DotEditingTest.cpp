@@ -2,6 +2,7 @@
 // the live spacing check, the unwritten-edit marker, and repainting only
 // the dots whose colour changed.
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/support/CaseName.h"
 
 #include "image/ImageFile.h"
 
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Bytes, ShowSlot,
                                                   {".........", ".........", ".........", ".........", ".........",
                                                    ".........", ".......RR", "--------B"},
                                                   true}),
-                         [](const testing::TestParamInfo<SlotCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // ---- Clicking dots ----
 
@@ -174,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Sequences, ClickDots,
                                                    {".........", ".........", ".........", ".........", ".........",
                                                     ".........", ".......RR", "--------B"},
                                                    true}),
-                         [](const testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 struct ButtonCase {
     const char* name;
@@ -199,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, AnyButton,
                                          ButtonCase{"Right", Qt::RightButton, Qt::NoModifier},
                                          ButtonCase{"MiddleWithShiftAndControl", Qt::MiddleButton,
                                                     Qt::ShiftModifier | Qt::ControlModifier}),
-                         [](const testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 using DisabledDots = EditorFixture;
 
@@ -268,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RepaintCase{"BreakingAPair", {{3, 4}, {3, 5}}, {3, 5}, {DotNumber(3, 4), DotNumber(3, 5)}},
                     RepaintCase{"ElsewhereWhileAPairIsRed", {{3, 4}, {3, 5}}, {1, 1}, {1}},
                     RepaintCase{"Mark", {}, {8, 9}, {MarkDot}}),
-    [](const testing::TestParamInfo<RepaintCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 } // namespace
 } // namespace rm4::test

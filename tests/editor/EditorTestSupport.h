@@ -17,6 +17,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <ostream>
 #include <string>
@@ -127,8 +128,7 @@ protected:
     GlyphBytes slotBytes(int addr) const
     {
         GlyphBytes bytes{};
-        for (int i = 0; i < SlotSize; ++i)
-            bytes[static_cast<std::size_t>(i)] = window.fontBuf()[static_cast<std::size_t>(addr + i)];
+        std::copy_n(window.fontBuf().begin() + addr, SlotSize, bytes.begin());
         return bytes;
     }
 

@@ -4,6 +4,7 @@
 // way the menu does, so every command runs through the error boundary.
 #include "editor/CommandGuard.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/support/CaseName.h"
 
 #include <QAction>
 #include <QDir>
@@ -214,7 +215,7 @@ TEST_P(LoadAfterWrite, AsksConfirmationAndLaterExitAsksNothing)
 
 INSTANTIATE_TEST_SUITE_P(Answers, LoadAfterWrite,
                          testing::Values(LoadAfterWriteCase{"No", false}, LoadAfterWriteCase{"YesAndSaved", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // ---- Save ----
 
@@ -250,7 +251,7 @@ TEST_P(SaveWithUnwrittenEdits, AsksToWriteFirstThenShowsSlot0FromTheImage)
 
 INSTANTIATE_TEST_SUITE_P(Answers, SaveWithUnwrittenEdits,
                          testing::Values(SaveWithEditsCase{"WriteNo", false}, SaveWithEditsCase{"WriteYes", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(FileMenu, SaveUnderTheProposedNameNamesTheTitleAndTheNextProposal)
 {
@@ -322,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ExitWithUnsavedChanges,
                                          ExitCase{"MenuYesSaveCancelled", ExitBy::Menu, true, true},
                                          ExitCase{"ClosingNo", ExitBy::Closing, false, false},
                                          ExitCase{"ClosingYesSaveCancelled", ExitBy::Closing, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(FileMenu, ClosingTheWindowLeavesItToExit)
 {
@@ -380,7 +381,7 @@ TEST_P(RefusedWrite, StopsTheCommandWithTheEditsKept)
 INSTANTIATE_TEST_SUITE_P(Commands, RefusedWrite,
                          testing::Values(RefusedWriteCase{"Load", "MLOAD"}, RefusedWriteCase{"Save", "MSAVE"},
                                          RefusedWriteCase{"Exit", "MEXIT"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // ---- Input/output failures ----
 
@@ -419,7 +420,7 @@ INSTANTIATE_TEST_SUITE_P(Files, LoadFailure,
                          testing::Values(LoadFailureCase{"OneByteShort", 255, "Read past end of file."},
                                          LoadFailureCase{"Empty", 0, "Read past end of file."},
                                          LoadFailureCase{"Missing", std::nullopt, "File not found."}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(FileMenu, AbortInTheErrorDialogEndsTheProgramWithAFailureStatus)
 {
@@ -502,7 +503,7 @@ TEST_P(SaveFailure, InsideExitKeepsTheProgramRunning)
 INSTANTIATE_TEST_SUITE_P(Places, SaveFailure,
                          testing::Values(UnwritableCase{"PathThroughAFile", false},
                                          UnwritableCase{"FolderWithoutWritePermission", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 } // namespace
 } // namespace rm4::test

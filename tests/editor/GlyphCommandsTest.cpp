@@ -1,6 +1,7 @@
 // Write, Clear, Next and Previous, and the question that protects unwritten
 // edits.
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/support/CaseName.h"
 
 #include <optional>
 #include <utility>
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Glyphs, Write,
                                          WriteCase{"DotsInSeveralColumns",
                                                    {{1, 1}, {2, 2}, {7, 9}, {4, 5}},
                                                    {0x80, 0x40, 0, 0, 0x10, 0, 0, 0, 0x03}}),
-                         [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 using GlyphCommands = EditorFixture;
 
@@ -122,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, Move,
                                          MoveCase{"PreviousFrom9", 1, "BPREV", 0, "$00"},
                                          MoveCase{"PreviousFrom0", 0, "BPREV", 0, "$00"},
                                          MoveCase{"PreviousFrom243", 27, "BPREV", 234, "$EA"}),
-                         [](const testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 struct LabelCase {
     friend void PrintTo(const LabelCase& c, std::ostream* out) { *out << c.addr; }
@@ -255,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                    EmptyGrid,
                    "$00",
                    {false, false, false, false}}),
-    [](const testing::TestParamInfo<PromptCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(GlyphCommands, WrittenGlyphAsksNothing)
 {
@@ -287,7 +288,7 @@ TEST_P(EndOfImage, ReloadsTheSlotFromTheImage)
 INSTANTIATE_TEST_SUITE_P(Ends, EndOfImage,
                          testing::Values(MoveCase{"NextOnTheLastSlot", 27, "BNEXT", 243, "$F3"},
                                          MoveCase{"PreviousOnTheFirstSlot", 0, "BPREV", 0, "$00"}),
-                         [](const testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // ---- Clear ----
 

@@ -3,6 +3,7 @@
 #include "editor/QtDialogs.h"
 #include "editor/CommandGuard.h"
 #include "image/ImageFile.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QAbstractItemView>
@@ -92,13 +93,13 @@ protected:
 // --- the save dialog's extension and overwrite rules ----------------------
 
 struct SaveCase {
-    const char* label;
+    const char* name;
     std::vector<const char*> existing; // files in the folder before
     const char* typed; // nullptr: accept the preset name
     std::optional<bool> overwriteAnswer; // the answer when asked
     const char* askedAbout; // file name in the question, or nullptr
     const char* result; // chosen file name, or nullptr
-    friend void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.label; }
+    friend void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SaveDialogRules : public DialogTest, public testing::WithParamInterface<SaveCase> {};
@@ -162,16 +163,16 @@ INSTANTIATE_TEST_SUITE_P(
                     SaveCase{"FinalNameExistsAskedNo", {"font.bin"}, "font", false, "font.bin", nullptr},
                     SaveCase{"FullNameExistsAskedYes", {"font.bin"}, "font.bin", true, "font.bin", "font.bin"},
                     SaveCase{"BareNameFreeButBinTaken", {"other"}, "font", {}, nullptr, "font.bin"}),
-    [](const testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.label); });
+    CaseName());
 
 // --- both file dialogs: settings, filters, remembered folder and filter ---
 
 struct FileDialogKind {
-    const char* label;
+    const char* name;
     QStringList filters;
     QString startText; // in the name field when the dialog opens
     std::function<std::optional<QString>(QtDialogs&)> run;
-    friend void PrintTo(const FileDialogKind& c, std::ostream* os) { *os << c.label; }
+    friend void PrintTo(const FileDialogKind& c, std::ostream* os) { *os << c.name; }
 };
 
 class FileDialogs : public DialogTest, public testing::WithParamInterface<FileDialogKind> {};
@@ -287,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {QStringLiteral("File BIN (*.bin)"), QStringLiteral("Tutti i file (*)")},
                                    QStringLiteral("NoName"),
                                    [](QtDialogs& d) { return d.runSaveDialog(QStringLiteral("NoName")); }}),
-    [](const testing::TestParamInfo<FileDialogKind>& info) { return std::string(info.param.label); });
+    CaseName());
 
 // Each run opens with a clean name field, whatever the last run left in it
 // (an empty one to open, the preset name selected to save), and no name
@@ -418,10 +419,10 @@ BoxSeen Observe(QWidget* modal, Leave how)
 }
 
 struct QuestionCase {
-    const char* label;
+    const char* name;
     Leave how;
     bool yes;
-    friend void PrintTo(const QuestionCase& c, std::ostream* os) { *os << c.label; }
+    friend void PrintTo(const QuestionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class YesNoBox : public testing::TestWithParam<QuestionCase> {};
@@ -445,9 +446,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, YesNoBox,
                                          QuestionCase{"EscapeIsNo", Leave::Escape, false},
                                          QuestionCase{"ClosingIsNo", Leave::CloseWindow, false},
                                          QuestionCase{"ClickNo", Leave::ClickNo, false}),
-                         [](const testing::TestParamInfo<QuestionCase>& info) {
-                             return std::string(info.param.label);
-                         });
+                         CaseName());
 
 // The error box through the boundary every command passes: the message with
 // its full stop, and only the Abort button ends the program.
@@ -458,10 +457,10 @@ public:
 };
 
 struct ErrorCase {
-    const char* label;
+    const char* name;
     Leave how;
     bool ends;
-    friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.label; }
+    friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ErrorBox : public testing::TestWithParam<ErrorCase> {};
@@ -485,7 +484,7 @@ INSTANTIATE_TEST_SUITE_P(Choices, ErrorBox,
                                          ErrorCase{"EscapeIsOk", Leave::Escape, false},
                                          ErrorCase{"ClosingIsOk", Leave::CloseWindow, false},
                                          ErrorCase{"AbortEnds", Leave::ClickAbort, true}),
-                         [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.label); });
+                         CaseName());
 
 } // namespace
 } // namespace rm4::test

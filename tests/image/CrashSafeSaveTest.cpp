@@ -2,6 +2,7 @@
 // with each signal the cleanup handlers catch, and checks that the image on
 // disk is always either the old one or the new one, in both ways of saving.
 #include "image/ImageFile.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -25,12 +24,6 @@ using namespace rm4;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::uint8_t> ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 TBuf Filled(std::uint8_t value)
 {
@@ -111,9 +104,8 @@ TEST_P(CrashSafeSave, EndedAtAnySystemCallLeavesTheOldOrTheNewImage)
     if (!TracingAllowed())
         GTEST_SKIP() << "this system does not allow tracing a child process";
 
-    std::string templ = (fs::temp_directory_path() / "rm4crash-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    const fs::path dir = templ;
+    const test::TempDir folder("rm4crash");
+    const fs::path& dir = folder.path();
     const fs::path target = dir / "font.bin";
     const fs::path copy = dir / "copy.bin";
     const TBuf oldImage = Filled(0x11);
@@ -137,13 +129,13 @@ TEST_P(CrashSafeSave, EndedAtAnySystemCallLeavesTheOldOrTheNewImage)
         if (!finished)
             endedAt = stop;
 
-        const auto onDisk = ReadFile(target);
+        const auto onDisk = folder.readBytes("font.bin");
         EXPECT_TRUE(onDisk == oldBytes || onDisk == newBytes) << "ended at system-call stop " << stop;
         if (finished) {
             EXPECT_EQ(onDisk, newBytes);
         }
         if (way == Way::InPlace) {
-            EXPECT_EQ(ReadFile(copy), onDisk) << "the second link at stop " << stop;
+            EXPECT_EQ(folder.readBytes("copy.bin"), onDisk) << "the second link at stop " << stop;
         }
 
         std::vector<fs::path> strays;
@@ -157,7 +149,6 @@ TEST_P(CrashSafeSave, EndedAtAnySystemCallLeavesTheOldOrTheNewImage)
     EXPECT_TRUE(finished);
     std::cout << "[   INFO   ] the save was ended at each of " << endedAt << " system-call stops\n";
     EXPECT_GT(endedAt, 10) << "the save should have been interrupted at many points";
-    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, CrashSafeSave,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "image/ImageFile.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,6 @@
 #include <vector>
 
 #include <grp.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -151,21 +151,19 @@ inline void GiveToSaver(const fs::path& path)
         throw std::runtime_error("cannot hand " + path.string() + " over");
 }
 
-// A fresh folder for each test, that everyone may read.
+// A fresh folder for each test, that everyone may read, so that a child
+// with dropped privileges reaches the files.
 class ImageFileTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string templ = (fs::temp_directory_path() / "rm4imagefile-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        dir = templ;
         fs::permissions(dir,
                         fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
                             | fs::perms::others_exec);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
-    fs::path dir;
+    const TempDir folder{"rm4imagefile"};
+    const fs::path& dir = folder.path();
 };
 
 } // namespace rm4::test

@@ -1,4 +1,5 @@
 #include "image/FontImage.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodeCase{"BottomRowOfColumnNine", DotsOf({{7, 9}}), {0, 0, 0, 0, 0, 0, 0, 0, 0x02}},
                     // Disabled dots never reach the bytes, even if a matrix has them on.
                     EncodeCase{"DisabledDotsDropped", DotsOf({{8, 1}, {8, 4}, {8, 8}}), {0, 0, 0, 0, 0, 0, 0, 0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    rm4::test::CaseName());
 
 TEST(DecodeGlyph, FullByteFillsItsOwnColumnOnly)
 {
@@ -138,4 +139,4 @@ INSTANTIATE_TEST_SUITE_P(
         SpacingCase{"CheckerBoard", {0xAA, 0x54, 0xAA, 0x54, 0xAA, 0x54, 0xAA, 0x54, 0xAB}, {}, {}},
         // Stray bits under the disabled dots next to the mark never pair.
         SpacingCase{"MarkRowNeverPairs", {0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01}, {}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    rm4::test::CaseName());

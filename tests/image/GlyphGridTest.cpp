@@ -4,6 +4,7 @@
 //   .  Off    #  On    B  Mark    R  Error    -  Disabled
 #include "image/GlyphGrid.h"
 #include "image/DotColours.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CheckCase{"VerticalAndDiagonalNeighbours",
                               "...#..... ...#..... ..#.#.... ......... ......... ......... ......... --------.",
                               "...#..... ...#..... ..#.#.... ......... ......... ......... ......... --------."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 struct ToggleCase {
     const char* name;
@@ -159,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "#........ ......... ......... ......... ......... ......... ......... --------.", 8, 4,
                    "#........ ......... ......... ......... ......... ......... ......... --------.",
                    "#........ ......... ......... ......... ......... ......... ......... --------."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(WithEndMark, AddsTheMarkAndKeepsEverythingElse)
 {

@@ -1,5 +1,6 @@
 #include "image/ImageFile.h"
 #include "tests/image/FileTestSupport.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LoadBySizeTest,
                          testing::Values(LoadCase{"Exact", 256, nullptr}, LoadCase{"Longer", 300, nullptr},
                                          LoadCase{"OneShort", 255, IoMessage::ReadPastEnd},
                                          LoadCase{"Empty", 0, IoMessage::ReadPastEnd}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rm4::test::CaseName());
 
 TEST_F(ImageFileTest, TrailingBytesSurviveLoadEditAndSave)
 {
@@ -122,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                               true, IoMessage::InvalidFilename},
                     FaultCase{"SaveFullDevice", [](const fs::path&) { return std::string("/dev/full"); }, true,
                               IoMessage::DiskFull}),
-    [](const auto& info) { return std::string(info.param.name); });
+    rm4::test::CaseName());
 
 TEST_F(ImageFileTest, WithoutPermissionAccessIsDenied)
 {
@@ -305,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DescriptorCase{"DevFdIntoAPipe", "/dev/fd/9", 9, Opened::Pipe, ""},
                     DescriptorCase{"PipeWithoutReader", "/dev/stdout", 1, Opened::PipeWithoutReader, "Broken pipe"},
                     DescriptorCase{"ClosedDescriptor", "/dev/fd/9", 9, Opened::Closed, "Bad file descriptor"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(DescriptorNamed, OnlyTheNamesOfDescriptors)
 {
@@ -403,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NoHangCase{"SaveFifoWithoutReader", Special::FifoAlone, true, "No such device or address"},
                     NoHangCase{"SaveFifoWithReader", Special::FifoWithSilentPeer, true, ""},
                     NoHangCase{"SaveSocket", Special::Socket, true, "No such device or address"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(IoErrorMessage, EveryErrnoGetsAClearText)
 {

@@ -4,6 +4,7 @@
 // old bytes back.
 #include "image/ImageFile.h"
 #include "tests/image/FileTestSupport.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -257,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                      return SetAttribute(box / "font.bin", "security.rm4.note", "kept");
                  },
                  "font.bin"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---- failures of the save in place ----------------------------------------
 
@@ -387,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, InPlaceFaultTest,
                                                       [] { FailSystemCall(SYS_fsync, EIO); }, IoMessage::DiskFull},
                                          InPlaceFault{"IoErrorOnTruncate", 4096, 1000, false,
                                                       [] { FailSystemCall(SYS_ftruncate, EIO); }, IoMessage::DiskFull}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // What an in-place save could not put back it does not start: a file too
 // large to keep in memory, and a file the saver may write but not read.

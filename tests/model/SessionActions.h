@@ -96,7 +96,7 @@ struct State {
     bool error = false;
     int place = 0; // 0 first, 1 middle, 2 last
 
-    static constexpr std::size_t Count = 2 * 2 * 2 * 3;
+    static constexpr std::size_t Count = std::size_t{2} * 2 * 2 * 3;
     std::size_t index() const;
     static State fromIndex(std::size_t index);
     friend bool operator==(const State&, const State&) = default;

@@ -28,6 +28,7 @@ inline int RunProgram(std::vector<std::string> arguments, const RunOptions& opti
     // All the child needs is made here: between fork and exec it only
     // calls what is safe in a copy of a process that may have threads.
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);

@@ -2,7 +2,8 @@
 #include "tool/Commands.h"
 
 #include "Fixtures.h"
-#include "TempDir.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/TempDir.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {{ProblemKind::AdjacentDots, 1, 1, 1},
                                {ProblemKind::StrayBit, 1, 8, 1},
                                {ProblemKind::MissingMark, 1}}}),
-    [](const testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
+    rm4::test::CaseName());
 
 TEST(Check, AnAllZeroImageMissesEveryMark)
 {

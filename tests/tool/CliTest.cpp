@@ -1,7 +1,7 @@
 // The built rm4font, run as a user runs it: exit codes, what goes to
 // stdout and the one-line messages on stderr. Runs without a display.
 #include "Fixtures.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include "tests/support/RunProgram.h"
 #include "tool/GlyphText.h"

@@ -6,7 +6,7 @@
 #include "tool/ToolErrors.h"
 
 #include "Fixtures.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

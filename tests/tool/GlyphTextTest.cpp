@@ -2,6 +2,7 @@
 #include "tool/ToolErrors.h"
 
 #include "Fixtures.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "'0G' is not a byte"},
         BadText{"ShortTail", [](const std::string& t) { return Replace(t, "00 00 00 00", "00 00 00"); }, -1,
                 "4 bytes"}),
-    [](const testing::TestParamInfo<BadText>& info) { return info.param.name; });
+    rm4::test::CaseName());
 
 } // namespace
 } // namespace rm4

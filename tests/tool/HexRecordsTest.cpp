@@ -2,6 +2,7 @@
 #include "tool/ToolErrors.h"
 
 #include "Fixtures.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -170,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecord{"MotorolaDataAfterCount", Kind::Motorola, "S104000055A6\nS5030001FB\nS10400016694\n", 4,
                   "no end record"},
         BadRecord{"MotorolaAfterEnd", Kind::Motorola, "S9030000FC\nS104000055A6\n", 2, "after the end record"}),
-    [](const testing::TestParamInfo<BadRecord>& info) { return info.param.name; });
+    rm4::test::CaseName());
 
 } // namespace
 } // namespace rm4

@@ -5,7 +5,7 @@
 #include "image/ImageFile.h"
 
 #include "Fixtures.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <QImage>
 

@@ -5,7 +5,7 @@
 #include "tool/ToolErrors.h"
 
 #include "Fixtures.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include "tests/support/RunProgram.h"
 

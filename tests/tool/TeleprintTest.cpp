@@ -3,7 +3,8 @@
 #include "tool/ToolErrors.h"
 
 #include "Fixtures.h"
-#include "TempDir.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Sending{"ItalianSigns", "+%\u00B0;'", Variant::Italian, {31, 27, 17, 11, 22, 5, 20}},
                     Sending{"UsSigns", "$#&\"!'", Variant::Us, {31, 27, 18, 5, 11, 17, 22, 26}},
                     Sending{"SharedSigns", "(7)", Variant::Us, {31, 27, 30, 28, 9}}),
-    [](const testing::TestParamInfo<Sending>& info) { return info.param.name; });
+    rm4::test::CaseName());
 
 TEST(TextToCodes, NamesEachCodeAndPrintsTheGlyphsOfItsSlot)
 {
@@ -98,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Unsendable{"ItalianHasNoHash", "A#", Variant::Italian,
                                "cannot send '#' (character 2): the Italian code has no such character"},
                     Unsendable{"NotUtf8", "AB\xFF", Variant::Italian, "the text is not valid UTF-8 at character 3"}),
-    [](const testing::TestParamInfo<Unsendable>& info) { return info.param.name; });
+    rm4::test::CaseName());
 
 TEST(PrintedArt, DrawsLettersAndFiguresFromTheirOwnImages)
 {

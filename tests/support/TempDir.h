@@ -1,22 +1,24 @@
-// A fresh folder for a test's files, removed with everything in it.
+// A fresh folder for a test's files, removed with everything in it when the
+// object goes: at the end of the test, and also when a failed assertion
+// returns from it early or an exception leaves it.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib> // mkdtemp
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
-
 namespace rm4::test {
 
 class TempDir {
 public:
-    TempDir()
+    explicit TempDir(const std::string& prefix = "rm4test")
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rm4tool-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
         if (::mkdtemp(pattern.data()) == nullptr)
             throw std::filesystem::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
         path_ = pattern;
@@ -28,6 +30,8 @@ public:
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
 
     std::string file(const std::string& name) const { return (path_ / name).string(); }
 
