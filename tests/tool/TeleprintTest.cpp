@@ -98,7 +98,13 @@ INSTANTIATE_TEST_SUITE_P(
                                "cannot send U+0009 (character 2): the Italian code has no such character"},
                     Unsendable{"ItalianHasNoHash", "A#", Variant::Italian,
                                "cannot send '#' (character 2): the Italian code has no such character"},
-                    Unsendable{"NotUtf8", "AB\xFF", Variant::Italian, "the text is not valid UTF-8 at character 3"}),
+                    Unsendable{"NotUtf8", "AB\xFF", Variant::Italian, "the text is not valid UTF-8 at character 3"},
+                    Unsendable{"Surrogate", "A\xED\xB0\x80", Variant::Italian,
+                               "the text is not valid UTF-8 at character 2"},
+                    Unsendable{"AboveUnicode", "\xF4\x90\x80\x80", Variant::Italian,
+                               "the text is not valid UTF-8 at character 1"},
+                    Unsendable{"Overlong", "\xE0\x81\x81", Variant::Us, "the text is not valid UTF-8 at character 1"},
+                    Unsendable{"CutShort", "A\xE2\x82", Variant::Us, "the text is not valid UTF-8 at character 2"}),
     rm4::test::CaseName());
 
 TEST(PrintedArt, DrawsLettersAndFiguresFromTheirOwnImages)
