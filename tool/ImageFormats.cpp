@@ -86,7 +86,7 @@ ChipContents ReadChipFile(const std::string& path, FileFormat format)
     case FileFormat::Bin: {
         std::vector<std::uint8_t> bytes = ReadFileBytes(path, MaxChipSize);
         if (bytes.size() < ImageSize)
-            throw ImageIoError(IoMessage::ReadPastEnd);
+            throw ImageIoError(io_message::ReadPastEnd);
         return WholeChip(std::move(bytes));
     }
     case FileFormat::IntelHex:
