@@ -182,7 +182,9 @@ TEST(Check, JsonStringsAreValidForAnyBytes)
         {"a\xff" "b\xed\xa0\x80", "a\\xFFb\\xED\\xA0\\x80"},
     };
     for (const auto& [text, decoded] : cases) {
-        const std::string json = "[" + JsonString(text) + "]";
+        std::string json = "[";
+        json += JsonString(text);
+        json += ']';
         QJsonParseError parseError;
         const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json), &parseError);
         ASSERT_EQ(parseError.error, QJsonParseError::NoError) << json;
