@@ -60,6 +60,9 @@ std::string DescribePastImage(const PastImage& past)
         return {};
     if (past.notFill == past.size)
         return Concat("none of the ", std::to_string(past.size), " bytes past the image is $", HexText(past.fill, 2));
+    if (past.notFill == 1)
+        return Concat("1 of the ", std::to_string(past.size), " bytes past the image is not $", HexText(past.fill, 2),
+                      ": the one at ", ChipAddress(past.firstNotFill));
     return Concat(std::to_string(past.notFill), " of the ", std::to_string(past.size),
                   " bytes past the image are not $", HexText(past.fill, 2), ", the first at ",
                   ChipAddress(past.firstNotFill));
