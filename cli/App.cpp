@@ -155,9 +155,8 @@ Subcommand AddRender(CLI::App& app, const Streams& io)
     command->add_option("--scale", values->png.scale, "Size: 1 draws dots 11 pixels wide")
         ->check(CLI::Range(MinScale, MaxScale))
         ->capture_default_str();
-    return {command, [values, io] {
-                return RunRender(values->file, values->png, ReportStream(values->png.file, io.out));
-            }};
+    return {command,
+            [values, io] { return RunRender(values->file, values->png, ReportStream(values->png.file, io.out)); }};
 }
 
 Subcommand AddPreview(CLI::App& app, const Streams& io)

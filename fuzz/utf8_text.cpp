@@ -22,7 +22,12 @@ Decoded Decode(std::string_view text, std::size_t pos)
 {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
     const unsigned char lead = byte(0);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xC0 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 0;
+    const std::size_t length = lead < 0x80 ? 1
+        : lead < 0xC0                      ? 0
+        : lead < 0xE0                      ? 2
+        : lead < 0xF0                      ? 3
+        : lead < 0xF8                      ? 4
+                                           : 0;
     if (length == 0 || length > text.size() - pos)
         return {};
     char32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);

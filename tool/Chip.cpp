@@ -96,8 +96,8 @@ std::vector<std::uint8_t> FitChip(const ChipContents& chip, std::size_t size, st
     for (std::size_t at = size; at < chip.size(); ++at) {
         if (chip.given[at] && chip.bytes[at] != fill) {
             throw FormatError(Concat("cutting it to ", std::to_string(size), " bytes would lose the byte $",
-                                     HexText(chip.bytes[at], 2), " at ", ChipAddress(at), " (only $",
-                                     HexText(fill, 2), " may be left out)"));
+                                     HexText(chip.bytes[at], 2), " at ", ChipAddress(at), " (only $", HexText(fill, 2),
+                                     " may be left out)"));
         }
     }
     return bytes;

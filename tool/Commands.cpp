@@ -203,8 +203,9 @@ int RunSum(const SumOptions& options, std::ostream& out)
     const std::size_t size = options.size.value_or(chip.size());
     const std::size_t left = chip.missing(ImageSize, chip.size());
     if (!options.size && left != 0) {
-        throw FileError(file, Concat("the records leave out ", std::to_string(left), " of ", BytesUpTo(chip.size()),
-                                     "; --size ", std::to_string(chip.size()), " sums them as the fill byte"));
+        throw FileError(file,
+                        Concat("the records leave out ", std::to_string(left), " of ", BytesUpTo(chip.size()),
+                               "; --size ", std::to_string(chip.size()), " sums them as the fill byte"));
     }
     const std::vector<std::uint8_t> bytes = FitChipNamed(file, chip, size, options.fill);
     std::string what;

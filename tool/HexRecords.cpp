@@ -80,8 +80,9 @@ public:
     void put(std::uint64_t address, std::uint8_t value, int line)
     {
         if (address >= MaxChipSize) {
-            throw FormatError(line, Concat("data at ", ChipAddress(static_cast<std::size_t>(address)),
-                                           " lies beyond the 64 KiB of the largest chip"));
+            throw FormatError(line,
+                              Concat("data at ", ChipAddress(static_cast<std::size_t>(address)),
+                                     " lies beyond the 64 KiB of the largest chip"));
         }
         const auto at = static_cast<std::size_t>(address);
         if (at >= chip_.size()) {

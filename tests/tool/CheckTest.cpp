@@ -179,7 +179,9 @@ TEST(Check, JsonStringsAreValidForAnyBytes)
         {"q\"b\\", "q\"b\\"},
         {std::string("\x1b[2J\0\r\n\t\x7f", 9), QString::fromUtf8("\x1b[2J\0\r\n\t\x7f", 9)},
         {"\u0085 \u2028 \u2029", QString::fromUtf8("\u0085 \u2028 \u2029")},
-        {"a\xff" "b\xed\xa0\x80", "a\\xFFb\\xED\\xA0\\x80"},
+        {"a\xff"
+         "b\xed\xa0\x80",
+         "a\\xFFb\\xED\\xA0\\x80"},
     };
     for (const auto& [text, decoded] : cases) {
         std::string json = "[";

@@ -62,8 +62,8 @@ TEST_F(Rm4FontFiles, AFifoNeverHangsAnySubcommand)
         {"sum fifo", 2, "", empty},
         {"convert clean.bin fifo", 2, "", noReader},
         {"render clean.bin -o fifo", 2, "", noReader},
-        {"preview clean.bin --text A -o fifo", 2, "Codes sent (Italian variant):\n   1  11.111  31  LTRS\n   2  11.000  24  A\n",
-         noReader},
+        {"preview clean.bin --text A -o fifo", 2,
+         "Codes sent (Italian variant):\n   1  11.111  31  LTRS\n   2  11.000  24  A\n", noReader},
     };
     for (const Call& call : calls)
         expectWithin(call);
@@ -118,8 +118,14 @@ TEST_F(Rm4FontFiles, AnOutputNamingADescriptorWritesThroughIt)
 TEST_F(Rm4FontFiles, AWriteErrorOnTheStandardOutputFailsTheRun)
 {
     const char* const commands[] = {
-        "dump clean.bin",       "show clean.bin",          "check clean.bin",           "check --json clean.bin",
-        "diff clean.bin flawed.bin", "sum clean.bin", "preview clean.bin --text A", "--help",
+        "dump clean.bin",
+        "show clean.bin",
+        "check clean.bin",
+        "check --json clean.bin",
+        "diff clean.bin flawed.bin",
+        "sum clean.bin",
+        "preview clean.bin --text A",
+        "--help",
         "convert clean.bin out.hex",
     };
     const std::pair<const char*, const char*> ways[] = {
@@ -152,21 +158,51 @@ TEST_F(Rm4FontFiles, BytesFromNamesAndFilesAreShownEscaped)
         std::string err;
     };
     const Hostile cases[] = {
-        {"terminal title in glyph text", "title.txt", "tail $FC: \x1b]2;PWNED\x07 00 00 00\n", {"check", "title.txt"},
-         "", "rm4font: title.txt: line 1: '\\x1B]2;PWNED\\x07' is not a byte in two hexadecimal digits\n"},
-        {"NUL in a glyph row", "nul.txt", std::string("slot $00\n#\0.......\n", 19), {"show", "nul.txt"}, "",
+        {"terminal title in glyph text",
+         "title.txt",
+         "tail $FC: \x1b]2;PWNED\x07 00 00 00\n",
+         {"check", "title.txt"},
+         "",
+         "rm4font: title.txt: line 1: '\\x1B]2;PWNED\\x07' is not a byte in two hexadecimal digits\n"},
+        {"NUL in a glyph row",
+         "nul.txt",
+         std::string("slot $00\n#\0.......\n", 19),
+         {"show", "nul.txt"},
+         "",
          "rm4font: nul.txt: line 2: '\\x00' cannot stand in row 1, column 2 of a glyph\n"},
-        {"lone CR in a record", "cr.hex", ":0100\r00055AA\n:00000001FF\n", {"dump", "cr.hex"}, "",
+        {"lone CR in a record",
+         "cr.hex",
+         ":0100\r00055AA\n:00000001FF\n",
+         {"dump", "cr.hex"},
+         "",
          "rm4font: cr.hex: line 1: '\\x0D' is not a hexadecimal digit\n"},
-        {"half a character in a record", "half.hex", ":01000000\u00E95AA\n", {"sum", "half.hex"}, "",
+        {"half a character in a record",
+         "half.hex",
+         ":01000000\u00E95AA\n",
+         {"sum", "half.hex"},
+         "",
          "rm4font: half.hex: line 1: '\\xC3' is not a hexadecimal digit\n"},
-        {"escape in a name", "", "", {"check", "\x1b[31mred.bin"}, "",
-         "rm4font: \\x1B[31mred.bin: File not found\n"},
-        {"invalid UTF-8 in a name", "", "", {"dump", "a\xff" "b.bin"}, "", "rm4font: a\\xFFb.bin: File not found\n"},
+        {"escape in a name", "", "", {"check", "\x1b[31mred.bin"}, "", "rm4font: \\x1B[31mred.bin: File not found\n"},
+        {"invalid UTF-8 in a name",
+         "",
+         "",
+         {"dump",
+          "a\xff"
+          "b.bin"},
+         "",
+         "rm4font: a\\xFFb.bin: File not found\n"},
         {"CR in a name on stdout", "ok\rfake.bin", "", {"check", "ok\rfake.bin"}, "ok\\x0Dfake.bin: ok\n", ""},
-        {"C1 control in a text", "", "", {"preview", "clean.bin", "--text", "\u009B"}, "",
+        {"C1 control in a text",
+         "",
+         "",
+         {"preview", "clean.bin", "--text", "\u009B"},
+         "",
          "rm4font: cannot send '\\xC2\\x9B' (character 1): the Italian code has no such character\n"},
-        {"surrogate in a text", "", "", {"preview", "clean.bin", "--text", "A\xed\xa0\x80"}, "",
+        {"surrogate in a text",
+         "",
+         "",
+         {"preview", "clean.bin", "--text", "A\xed\xa0\x80"},
+         "",
          "rm4font: the text is not valid UTF-8 at character 2\n"},
     };
     for (const Hostile& hostile : cases) {
@@ -184,7 +220,9 @@ TEST_F(Rm4FontFiles, BytesFromNamesAndFilesAreShownEscaped)
 
     // JSON stays valid for any name: the exact name when it is UTF-8, the
     // bytes as the messages show them when it is not.
-    const std::string names[] = {"a\xff" "b.bin", "\x1b[2J.bin", "q\"\\\n.bin"};
+    const std::string names[] = {"a\xff"
+                                 "b.bin",
+                                 "\x1b[2J.bin", "q\"\\\n.bin"};
     dir_.writeBytes(names[1], test::CleanImage());
     const Outcome json = run({"check", "--json", names[0], names[1], names[2]});
     QJsonParseError parseError;
@@ -214,8 +252,9 @@ TEST_F(Rm4FontFiles, AWholeChipDumpIsReadInEveryFormat)
     dir_.writeBytes("erased.bin", chip);
     // The image and sixteen bytes at $0700, the rest left out.
     const std::string image = WriteIntelHex(clean);
-    dir_.write("holes.hex", image.substr(0, image.rfind(':')) + ":10070000000102030405060708090A0B0C0D0E0F71\n"
-                                + image.substr(image.rfind(':')));
+    dir_.write("holes.hex",
+               image.substr(0, image.rfind(':')) + ":10070000000102030405060708090A0B0C0D0E0F71\n"
+                   + image.substr(image.rfind(':')));
     dir_.write("empty.hex", ":00000001FF\n");
 
     const std::string note = "2 of the 1792 bytes past the image are not $FF, the first at $0400\n";
@@ -223,8 +262,8 @@ TEST_F(Rm4FontFiles, AWholeChipDumpIsReadInEveryFormat)
     const std::string showNote = "rm4font: note: chip.s19: " + note;
     const Call calls[] = {
         {"check chip.bin chip.hex erased.bin", 0, checkHex.c_str(), ""},
-        {"check chip.bin --fill 0", 0,
-         "chip.bin: ok\nchip.bin: note: none of the 1792 bytes past the image is $00\n", ""},
+        {"check chip.bin --fill 0", 0, "chip.bin: ok\nchip.bin: note: none of the 1792 bytes past the image is $00\n",
+         ""},
         {"check empty.hex", 2, "", "rm4font: empty.hex: the records give only 0 of the 256 bytes of the image\n"},
         {"show chip.s19 --slot 0", 0, "slot 0  $00", showNote.c_str()},
         {"dump chip.hex", 0, "08: 01 00 00 00 00 00 00 00 \n", ""},

@@ -130,7 +130,8 @@ TEST_F(Convert, CarriesEveryByteOfAChipAndCutsOnlyTheFillByte)
         run(cut);
         FAIL() << "dropped a byte that is not the fill";
     } catch (const FileError& error) {
-        EXPECT_EQ(error.what(), hex + ": cutting it to 1023 bytes would lose the byte $42 at $03FF (only $FF may be left out)");
+        EXPECT_EQ(error.what(),
+                  hex + ": cutting it to 1023 bytes would lose the byte $42 at $03FF (only $FF may be left out)");
     }
     cut.fill = 0x42;
     EXPECT_THROW(run(cut), FileError) << "bytes $0400 and on are not that fill";

@@ -71,10 +71,11 @@ protected:
 private:
     Outcome launch(std::vector<std::string> argv)
     {
-        const int exit = RunProgram(std::move(argv), {.directory = dir_.file(""),
-                                                      .out = dir_.file("stdout.txt"),
-                                                      .err = dir_.file("stderr.txt"),
-                                                      .unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}});
+        const int exit = RunProgram(std::move(argv),
+                                    {.directory = dir_.file(""),
+                                     .out = dir_.file("stdout.txt"),
+                                     .err = dir_.file("stderr.txt"),
+                                     .unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}});
         return {exit, dir_.read("stdout.txt"), dir_.read("stderr.txt")};
     }
 };
