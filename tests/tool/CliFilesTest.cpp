@@ -23,14 +23,6 @@ using test::Outcome;
 
 class Rm4FontFiles : public test::Rm4Font {
 protected:
-    void SetUp() override
-    {
-        TBuf flawed = test::CleanImage();
-        flawed[45] = flawed[46] = 0x40;
-        dir_.writeBytes("clean.bin", test::CleanImage());
-        dir_.writeBytes("flawed.bin", flawed);
-    }
-
     // Runs a call under a deadline far beyond what it needs, so that a
     // hang fails the one call with exit 124 instead of the whole test.
     void expectWithin(const Call& call)

@@ -16,10 +16,7 @@ class Rm4Font : public test::Rm4Font {
 protected:
     void SetUp() override
     {
-        TBuf flawed = test::CleanImage();
-        flawed[45] = flawed[46] = 0x40;
-        dir_.writeBytes("clean.bin", test::CleanImage());
-        dir_.writeBytes("flawed.bin", flawed);
+        test::Rm4Font::SetUp();
         dir_.write("short.bin", "too short");
         dir_.write("bad.hex", ":0100000055AB\n:00000001FF\n");
         std::filesystem::create_directory(dir_.file("folder"));

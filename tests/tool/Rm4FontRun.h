@@ -2,6 +2,8 @@
 // straight, or from a shell line for redirections and pipes.
 #pragma once
 
+#include "Fixtures.h"
+
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
@@ -30,6 +32,16 @@ struct Call {
 
 class Rm4Font : public testing::Test {
 protected:
+    // clean.bin, a clean image, and flawed.bin, the same with two dots side
+    // by side in slot 5.
+    void SetUp() override
+    {
+        TBuf flawed = CleanImage();
+        flawed[45] = flawed[46] = 0x40;
+        dir_.writeBytes("clean.bin", CleanImage());
+        dir_.writeBytes("flawed.bin", flawed);
+    }
+
     // Runs in the test folder with no display and no Qt platform chosen.
     Outcome run(std::vector<std::string> arguments)
     {
