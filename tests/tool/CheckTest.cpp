@@ -181,7 +181,7 @@ TEST(Check, JsonStringsAreValidForAnyBytes)
         {"\u0085 \u2028 \u2029", QString::fromUtf8("\u0085 \u2028 \u2029")},
         {"a\xff"
          "b\xed\xa0\x80",
-         "a\\xFFb\\xED\\xA0\\x80"},
+         R"(a\xFFb\xED\xA0\x80)"},
     };
     for (const auto& [text, decoded] : cases) {
         std::string json = "[";

@@ -85,7 +85,7 @@ TEST_F(Rm4FontFiles, AnOutputNamingADescriptorWritesThroughIt)
         const char* before; // what the log held before
     };
     const Way ways[] = {
-        {"append redirect", "/dev/stdout", "printf 'a\\nb\\n' > log; \"$R\" CMD >> log", "a\nb\n"},
+        {"append redirect", "/dev/stdout", R"(printf 'a\nb\n' > log; "$R" CMD >> log)", "a\nb\n"},
         {"pipe", "/dev/stdout", "\"$R\" CMD | cat > log", ""},
         {"descriptor 3", "/dev/fd/3", "\"$R\" CMD 3> log", ""},
         {"dash", "-", "\"$R\" CMD > log", ""},
