@@ -84,7 +84,14 @@ ChipContents ReadChipFile(const std::string& path, FileFormat format)
 {
     switch (format) {
     case FileFormat::Bin: {
-        std::vector<std::uint8_t> bytes = ReadFileBytes(path, MaxChipSize);
+        std::vector<std::uint8_t> bytes;
+        try {
+            bytes = ReadFileBytes(path, MaxChipSize);
+        } catch (const ImageIoError& error) {
+            if (error.code() != EFBIG)
+                throw;
+            throw FormatError("more than the 64 KiB of the largest chip");
+        }
         if (bytes.size() < ImageSize)
             throw ImageIoError(io_message::ReadPastEnd);
         return WholeChip(std::move(bytes));
