@@ -254,7 +254,6 @@ TEST_F(Rm4FontFiles, AWholeChipDumpIsReadInEveryFormat)
                image.substr(0, image.rfind(':')) + ":10070000000102030405060708090A0B0C0D0E0F71\n"
                    + image.substr(image.rfind(':')));
     dir_.write("empty.hex", ":00000001FF\n");
-    dir_.writeBytes("huge.bin", std::vector<std::uint8_t>(MaxChipSize + 1, 0xFF));
 
     const std::string note = "2 of the 1792 bytes past the image are not $FF, the first at $0400\n";
     const std::string checkHex = "chip.hex: ok\nchip.hex: note: " + note;
@@ -276,7 +275,6 @@ TEST_F(Rm4FontFiles, AWholeChipDumpIsReadInEveryFormat)
          "the fill byte\n"},
         {"sum holes.hex --size 2K --fill 0", 0, "  (272 bytes padded with $00 to 2048)\n", ""},
         {"sum empty.hex", 2, "", "rm4font: empty.hex: the records give only 0 of the 256 bytes of the image\n"},
-        {"check huge.bin", 2, "", "rm4font: huge.bin: more than the 64 KiB of the largest chip\n"},
         {"convert chip.s19 out.bin", 0, "chip.s19 (srec) -> out.bin (bin), 2048 bytes\n", ""},
         {"convert chip.hex out.txt", 2, "",
          "rm4font: chip.hex: glyph text holds the 256-byte image alone; --size 256 leaves out the 1792 bytes after "

@@ -183,13 +183,13 @@ TEST_F(Convert, RawBinaryIsReadWhole)
     ASSERT_EQ(run({dir_.writeBytes("dump.bin", dump), dir_.file("chip.bin")}), ExitOk);
     EXPECT_EQ(dir_.readBytes("chip.bin"), dump);
 
-    // Beyond the largest chip, and shorter than the image: the core's messages.
+    // Beyond the largest chip, and shorter than the image.
     dump.resize(MaxChipSize + 1);
     try {
         run({dir_.writeBytes("huge.bin", dump), dir_.file("x.bin")});
         FAIL();
     } catch (const FileError& error) {
-        EXPECT_EQ(error.what(), dir_.file("huge.bin") + ": File too large");
+        EXPECT_EQ(error.what(), dir_.file("huge.bin") + ": more than the 64 KiB of the largest chip");
     }
     try {
         run({dir_.write("short.bin", "abc"), dir_.file("x.bin")});
