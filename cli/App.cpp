@@ -1,6 +1,7 @@
 #include "cli/App.h"
 
 #include "cli/Render.h"
+#include "image/ImageFile.h"
 #include "tool/Commands.h"
 #include "tool/ToolErrors.h"
 
@@ -8,6 +9,8 @@
 
 #include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 #ifndef RM4_VERSION
 #define RM4_VERSION "unknown"
@@ -49,6 +52,33 @@ CLI::Validator OffsetValidator()
 
 const std::vector<std::string> FormatNames{"bin", "ihex", "srec", "text"};
 
+// --fill BYTE, parsed into fill.
+void AddFillOption(CLI::App* command, std::uint8_t& fill, const std::string& help)
+{
+    command
+        ->add_option_function<std::string>(
+            "--fill", [&fill](const std::string& text) { fill = *ParseByte(text); }, help)
+        ->check(ByteValidator())
+        ->default_str("$FF");
+}
+
+// --size SIZE (or --pad SIZE), parsed into size.
+void AddSizeOption(CLI::App* command, std::optional<std::size_t>& size, const std::string& help)
+{
+    command
+        ->add_option_function<std::string>(
+            "--size,--pad", [&size](const std::string& text) { size = ParseSize(text); }, help)
+        ->check(SizeValidator());
+}
+
+// Where a subcommand that writes a file reports what it did: nowhere when
+// that file is the standard output, which then carries the data alone.
+std::ostream& ReportStream(const std::string& output, std::ostream& out)
+{
+    static std::ostream nowhere(nullptr);
+    return DescriptorNamed(output) == STDOUT_FILENO ? nowhere : out;
+}
+
 struct Streams {
     std::ostream& out;
     std::ostream& err;
@@ -71,6 +101,7 @@ Subcommand AddCheck(CLI::App& app, const Streams& io)
     command->add_option("images", options->files, "Image files")->required()->type_name("IMAGE");
     command->add_flag("--json", options->json, "Report as JSON");
     command->add_flag("-q,--quiet", options->quiet, "Say nothing about images without problems");
+    AddFillOption(command, options->fill, "Note bytes past the image of a larger chip that are not this byte");
     return {command, [options, io] { return RunCheck(*options, io.out, io.err); }};
 }
 
@@ -90,13 +121,14 @@ Subcommand AddShow(CLI::App& app, const Streams& io)
         ->check(OffsetValidator())
         ->excludes(slot);
     command->add_flag("--ascii", values->options.ascii, "Plain ASCII instead of Unicode dots");
+    AddFillOption(command, values->options.fill, "Note bytes past the image of a larger chip that are not this byte");
     return {command, [values, io] {
                 ShowOptions options = values->options;
                 if (values->slot >= 0)
                     options.slot = values->slot;
                 else if (!values->offset.empty())
                     options.slot = SlotOfAddr(*ParseSlotOffset(values->offset));
-                return RunShow(options, io.out);
+                return RunShow(options, io.out, io.err);
             }};
 }
 
@@ -117,11 +149,14 @@ Subcommand AddRender(CLI::App& app, const Streams& io)
     auto values = std::make_shared<Values>();
     auto* command = app.add_subcommand("render", "Draw all 28 glyphs to a PNG sheet in the editor's colours");
     command->add_option("image", values->file, "Image file")->required()->type_name("IMAGE");
-    command->add_option("-o,--output", values->png.file, "PNG file to write")->required()->type_name("PNG");
+    command->add_option("-o,--output", values->png.file, "PNG file to write; - for the standard output")
+        ->required()
+        ->type_name("PNG");
     command->add_option("--scale", values->png.scale, "Size: 1 draws dots 11 pixels wide")
         ->check(CLI::Range(MinScale, MaxScale))
         ->capture_default_str();
-    return {command, [values, io] { return RunRender(values->file, values->png, io.out); }};
+    return {command,
+            [values, io] { return RunRender(values->file, values->png, ReportStream(values->png.file, io.out)); }};
 }
 
 Subcommand AddPreview(CLI::App& app, const Streams& io)
@@ -143,7 +178,10 @@ Subcommand AddPreview(CLI::App& app, const Streams& io)
     command->add_option("--variant", values->variant, "Code variant")
         ->check(CLI::IsMember({"it", "us"}))
         ->capture_default_str();
-    command->add_option("-o,--output", values->png.file, "Draw the printed text to this PNG file")->type_name("PNG");
+    command
+        ->add_option("-o,--output", values->png.file,
+                     "Draw the printed text to this PNG file; - for the standard output, which then holds it alone")
+        ->type_name("PNG");
     command->add_option("--scale", values->png.scale, "PNG size: 1 draws dots 11 pixels wide")
         ->check(CLI::Range(MinScale, MaxScale))
         ->capture_default_str();
@@ -153,7 +191,7 @@ Subcommand AddPreview(CLI::App& app, const Streams& io)
                 if (!values->figures.empty())
                     options.figures = values->figures;
                 options.variant = values->variant == "us" ? Variant::Us : Variant::Italian;
-                return RunPreview(options, values->png, io.out);
+                return RunPreview(options, values->png, ReportStream(values->png.file, io.out));
             }};
 }
 
@@ -163,25 +201,21 @@ Subcommand AddConvert(CLI::App& app, const Streams& io)
         ConvertOptions options;
         std::string from;
         std::string to;
-        std::string pad;
-        std::string fill = "$FF";
     };
     auto values = std::make_shared<Values>();
     auto* command = app.add_subcommand("convert", "Convert between raw binary, Intel HEX, S-record and glyph text");
     command->footer("Formats follow the file endings: .hex .ihx .ihex Intel HEX; .srec .s19 .s28 .s37 .mot\n"
-                    ".mhx S-record; .txt glyph text; anything else raw binary. Record files must hold\n"
-                    "nothing beyond the image, or beyond --pad bytes. OUT is replaced only once\n"
-                    "everything is written.");
+                    ".mhx S-record; .txt glyph text; anything else raw binary. Every byte of IN goes to\n"
+                    "OUT, a whole chip too; --size pads it, or cuts off bytes that are all the fill byte.\n"
+                    "OUT is replaced only once everything is written; - writes to the standard output.");
     command->add_option("in", values->options.in, "File to read")->required()->type_name("IN");
     command->add_option("out", values->options.out, "File to write")->required()->type_name("OUT");
     command->add_option("--from", values->from, "Format of IN (default: from its ending)")
         ->check(CLI::IsMember(FormatNames));
     command->add_option("--to", values->to, "Format of OUT (default: from its ending)")
         ->check(CLI::IsMember(FormatNames));
-    command->add_option("--pad", values->pad, "Chip size to fill up to, e.g. 2K for a 2716")->check(SizeValidator());
-    command->add_option("--fill", values->fill, "Byte for padding and for bytes a record file leaves out")
-        ->check(ByteValidator())
-        ->capture_default_str();
+    AddSizeOption(command, values->options.size, "Size of OUT, e.g. 2K for a 2716 (default: as IN)");
+    AddFillOption(command, values->options.fill, "Byte for padding and for bytes a record file leaves out");
     command->add_flag("--s5", values->options.countRecord, "S-record: add the S5 record count");
     return {command, [values, io] {
                 ConvertOptions options = values->options;
@@ -189,10 +223,7 @@ Subcommand AddConvert(CLI::App& app, const Streams& io)
                     options.from = ParseFormatName(values->from);
                 if (!values->to.empty())
                     options.to = ParseFormatName(values->to);
-                if (!values->pad.empty())
-                    options.pad = ParseSize(values->pad);
-                options.fill = *ParseByte(values->fill);
-                return RunConvert(options, io.out, io.err);
+                return RunConvert(options, ReportStream(options.out, io.out), io.err);
             }};
 }
 
@@ -213,25 +244,12 @@ Subcommand AddDiff(CLI::App& app, const Streams& io)
 
 Subcommand AddSum(CLI::App& app, const Streams& io)
 {
-    struct Values {
-        SumOptions options;
-        std::string pad;
-        std::string fill = "$FF";
-    };
-    auto values = std::make_shared<Values>();
-    auto* command = app.add_subcommand("sum", "Print the byte sum and CRC-32 of the image, and of the padded chip");
-    command->add_option("image", values->options.file, "Image file")->required()->type_name("IMAGE");
-    command->add_option("--pad", values->pad, "Chip size, e.g. 2K for a 2716")->check(SizeValidator());
-    command->add_option("--fill", values->fill, "Byte the padding is filled with")
-        ->check(ByteValidator())
-        ->capture_default_str();
-    return {command, [values, io] {
-                SumOptions options = values->options;
-                if (!values->pad.empty())
-                    options.pad = ParseSize(values->pad);
-                options.fill = *ParseByte(values->fill);
-                return RunSum(options, io.out);
-            }};
+    auto options = std::make_shared<SumOptions>();
+    auto* command = app.add_subcommand("sum", "Print the byte sum and CRC-32 of the image and of the whole chip");
+    command->add_option("image", options->file, "Image file")->required()->type_name("IMAGE");
+    AddSizeOption(command, options->size, "Chip size to sum, e.g. 2K for a 2716 (default: the whole file)");
+    AddFillOption(command, options->fill, "Byte for padding and for bytes a record file leaves out");
+    return {command, [options, io] { return RunSum(*options, io.out); }};
 }
 
 } // namespace
@@ -240,11 +258,13 @@ int RunRm4Font(int argc, const char* const* argv, std::ostream& out, std::ostrea
 {
     CLI::App app("Check, show, compare, convert and preview RM4/150 character ROM images.\n"
                  "Images are 256 bytes: raw binary (.bin), Intel HEX (.hex), S-record (.srec, .s19)\n"
-                 "or glyph text (.txt), told apart by the file's ending.",
+                 "or glyph text (.txt), told apart by the file's ending. A whole chip of up to 64K\n"
+                 "holds the image in its first 256 bytes.",
                  "rm4font");
     app.set_version_flag("--version", std::string("rm4font ") + RM4_VERSION, "Print the version and exit");
     app.require_subcommand(1);
-    app.footer("Exit status: 0 success, 1 problems found or images differ, 2 usage or file error.\n"
+    app.footer("Exit status: 0 success, 1 problems found or images differ, 2 usage or file error,\n"
+               "a write error on the standard output among them.\n"
                "Run rm4font SUBCOMMAND --help for the options of each.");
     app.fallthrough(false);
 

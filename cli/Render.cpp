@@ -208,7 +208,8 @@ std::string DrawPng(const PngOptions& png, Draw draw)
     GuiSession gui;
     const QImage image = draw();
     WithFileName(png.file, [&] { SavePng(image, png.file); });
-    return Concat(png.file, ": ", std::to_string(image.width()), " x ", std::to_string(image.height()), " pixels\n");
+    return Concat(SafeText(png.file), ": ", std::to_string(image.width()), " x ", std::to_string(image.height()),
+                  " pixels\n");
 }
 
 } // namespace

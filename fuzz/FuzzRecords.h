@@ -1,6 +1,7 @@
 // Shared by the record-file fuzz targets.
 #pragma once
 
+#include "tool/Chip.h"
 #include "tool/HexRecords.h"
 #include "tool/ToolErrors.h"
 
@@ -10,29 +11,30 @@
 
 namespace rm4 {
 
-// The first input byte picks the chip size and the fill byte, the rest is
-// the file. A reader must either reject the text with a FormatError or
-// give exactly `size` bytes, which its writer turns into a file that reads
-// back to the same bytes.
+// The first input byte is the fill byte, the rest is the file. A reader
+// must either reject the text with a FormatError or give a chip from the
+// image's size to the largest, ending on a byte the file gives; filled up,
+// its writer turns it into a file that reads back to the same bytes, all
+// of them given.
 template <typename Reader, typename Writer>
 void CheckRecordReader(const std::uint8_t* data, std::size_t size, Reader read, Writer write)
 {
     if (size == 0)
         return;
-    constexpr std::size_t Sizes[] = {ImageSize, 512, 2048, MaxChipSize};
-    const std::size_t chipSize = Sizes[data[0] & 3];
-    const auto fill = static_cast<std::uint8_t>(data[0] & 0xF0);
+    const std::uint8_t fill = data[0];
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     ChipContents chip;
     try {
-        chip = read(text, chipSize, fill);
+        chip = read(text);
     } catch (const FormatError&) {
         return;
     }
-    if (chip.bytes.size() != chipSize || chip.unset > chipSize || chip.unsetInImage > chip.unset)
+    if (chip.size() < ImageSize || chip.size() > MaxChipSize || chip.given.size() != chip.size()
+        || (chip.size() > ImageSize && !chip.given.back()))
         std::abort();
-    const ChipContents again = read(write(chip.bytes), chipSize, static_cast<std::uint8_t>(~fill));
-    if (again.bytes != chip.bytes || again.unset != 0)
+    const std::vector<std::uint8_t> bytes = FitChip(chip, chip.size(), fill);
+    const ChipContents again = read(write(bytes));
+    if (again.bytes != bytes || again.missing(0, again.size()) != 0)
         std::abort();
 }
 

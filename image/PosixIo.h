@@ -1,6 +1,7 @@
 // The system calls behind the image files, wrapped once: an owned file
 // descriptor, reads and writes that finish or throw, and waits on pipes that
-// end instead of hanging. Used by ImageFile.cpp and SafeSave.cpp only.
+// end instead of hanging. Used by ImageFile.cpp and SafeSave.cpp, and by
+// rm4font for its checked standard output.
 #pragma once
 
 #include "image/ImageFile.h"

@@ -56,26 +56,35 @@ std::string DescribeProblem(const Problem& problem)
 std::string JsonString(std::string_view text)
 {
     std::string json = "\"";
-    for (char c : text) {
-        switch (c) {
-        case '"': json += "\\\""; break;
-        case '\\': json += "\\\\"; break;
-        case '\n': json += "\\n"; break;
-        case '\r': json += "\\r"; break;
-        case '\t': json += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                json += Concat("\\u", HexText(static_cast<unsigned char>(c), 4));
-            } else {
-                json += c; // UTF-8 passes through
-            }
+    for (std::size_t pos = 0; pos < text.size();) {
+        const TextChar character = CharAt(text, pos);
+        pos += character.bytes.size();
+        const std::string_view c = character.bytes;
+        if (character.kind == CharKind::Invalid) {
+            // JSON holds Unicode text only: the byte goes as SafeText shows it.
+            json += Concat("\\\\x", HexText(static_cast<unsigned char>(c[0]), 2));
+        } else if (c == "\"" || c == "\\") {
+            json += Concat("\\", c);
+        } else if (c == "\n") {
+            json += "\\n";
+        } else if (c == "\t") {
+            json += "\\t";
+        } else if (character.kind == CharKind::Control || c == "\u2028" || c == "\u2029") {
+            // Controls, and the two separators JavaScript takes for line
+            // ends, by their code point.
+            const auto last = static_cast<unsigned char>(c.back());
+            const unsigned codePoint = c.size() <= 2 ? last : 0x2000U + (last & 0x3FU);
+            json += Concat("\\u", HexText(codePoint, 4));
+        } else {
+            json += c;
         }
     }
     json += '"';
     return json;
 }
 
-void WriteCheckJson(std::ostream& out, const std::string& file, const std::vector<Problem>& problems)
+void WriteCheckJson(std::ostream& out, const std::string& file, const std::vector<Problem>& problems,
+                    const PastImage& past)
 {
     out << "{\"file\":" << JsonString(file) << ",\"problems\":[";
     bool first = true;
@@ -90,7 +99,15 @@ void WriteCheckJson(std::ostream& out, const std::string& file, const std::vecto
         out << "}";
         first = false;
     }
-    out << "]}";
+    out << "]";
+    if (past.size != 0) {
+        out << R"(,"chip":{"size":)" << ImageSize + past.size << R"(,"fill":)" << int{past.fill} << R"(,"not-fill":)"
+            << past.notFill;
+        if (past.notFill != 0)
+            out << R"(,"first-not-fill":)" << past.firstNotFill;
+        out << "}";
+    }
+    out << "}";
 }
 
 void WriteCheckJsonError(std::ostream& out, const std::string& file, const std::string& error)

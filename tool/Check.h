@@ -4,6 +4,7 @@
 #pragma once
 
 #include "image/FontImage.h"
+#include "tool/Chip.h"
 
 #include <ostream>
 #include <string>
@@ -30,11 +31,17 @@ std::string DescribeProblem(const Problem& problem);
 
 // One JSON object for the problems of a file:
 // {"file":"a.bin","problems":[{"problem":"adjacent-dots","slot":1,...}]}
-void WriteCheckJson(std::ostream& out, const std::string& file, const std::vector<Problem>& problems);
+// A file holding more than the image also gets
+// "chip":{"size":2048,"fill":255,"not-fill":5,"first-not-fill":1024},
+// the last only when some bytes past the image are not the fill byte.
+void WriteCheckJson(std::ostream& out, const std::string& file, const std::vector<Problem>& problems,
+                    const PastImage& past = {});
 // The same for a file that could not be read: {"file":"a.bin","error":"File not found"}
 void WriteCheckJsonError(std::ostream& out, const std::string& file, const std::string& error);
 
-// A JSON string literal, quotes included.
+// A JSON string literal, quotes included, valid for any bytes: control
+// characters by their code points, and a byte that is not valid UTF-8 as
+// the text \xNN, as SafeText shows it.
 std::string JsonString(std::string_view text);
 
 } // namespace rm4

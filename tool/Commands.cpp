@@ -53,10 +53,19 @@ TBuf LoadImageNamed(const std::string& path)
     return WithFileName(path, [&] { return ReadImage(path); });
 }
 
-ChipContents LoadChipNamed(const std::string& path, FileFormat format, std::size_t size, std::uint8_t fill)
+ChipContents LoadChipNamed(const std::string& path, FileFormat format)
 {
-    return WithFileName(path, [&] { return ReadChipFile(path, format, size, fill); });
+    return WithFileName(path, [&] { return ReadChipFile(path, format); });
 }
+
+namespace {
+
+TBuf ImageNamed(const std::string& path, const ChipContents& chip)
+{
+    return WithFileName(path, [&] { return ChipImage(chip); });
+}
+
+} // namespace
 
 int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err)
 {
@@ -69,37 +78,45 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err)
         if (options.json)
             out << (first ? "\n" : ",\n"); // a file to a line
         first = false;
-        TBuf image;
+        const std::string name = SafeText(file);
+        ChipContents chip;
+        TBuf image{};
         try {
-            image = ReadImage(file);
+            chip = ReadChipFile(file, GuessFormat(file));
+            image = ChipImage(chip);
         } catch (const std::runtime_error& error) { // ImageIoError, FormatError
             failed = true;
-            err << "rm4font: " << file << ": " << error.what() << '\n';
+            err << "rm4font: " << FileError(file, error.what()).what() << '\n';
             if (options.json)
-                WriteCheckJsonError(out, file, error.what());
+                WriteCheckJsonError(out, file, SafeText(error.what()));
             continue;
         }
         const std::vector<Problem> found = CheckImage(image);
+        const PastImage past = BytesPastImage(chip, options.fill);
         problems = problems || !found.empty();
         if (options.json) {
-            WriteCheckJson(out, file, found);
-        } else if (found.empty()) {
-            if (!options.quiet)
-                out << file << ": ok\n";
-        } else {
-            for (const Problem& problem : found)
-                out << file << ": " << DescribeProblem(problem) << '\n';
+            WriteCheckJson(out, file, found, past);
+            continue;
         }
+        if (found.empty() && !options.quiet)
+            out << name << ": ok\n";
+        for (const Problem& problem : found)
+            out << name << ": " << DescribeProblem(problem) << '\n';
+        if (const std::string note = DescribePastImage(past); !note.empty())
+            out << name << ": note: " << note << '\n';
     }
     if (options.json)
         out << "\n]}\n";
     return failed ? ExitError : (problems ? ExitProblems : ExitOk);
 }
 
-int RunShow(const ShowOptions& options, std::ostream& out)
+int RunShow(const ShowOptions& options, std::ostream& out, std::ostream& err)
 {
-    const TBuf image = LoadImageNamed(options.file);
+    const ChipContents chip = LoadChipNamed(options.file, GuessFormat(options.file));
+    const TBuf image = ImageNamed(options.file, chip);
     out << (options.slot ? ShowSlot(image, *options.slot, options.ascii) : ShowImage(image, options.ascii));
+    if (const std::string note = DescribePastImage(BytesPastImage(chip, options.fill)); !note.empty())
+        err << "rm4font: note: " << FileError(options.file, note).what() << '\n';
     return ExitOk;
 }
 
@@ -110,48 +127,104 @@ int RunDump(const std::string& file, std::ostream& out)
     return ExitOk;
 }
 
+namespace {
+
+// "the 256 bytes of the image" or "the 2048 bytes up to $07FF".
+std::string BytesUpTo(std::size_t size)
+{
+    if (size == ImageSize)
+        return "the 256 bytes of the image";
+    return Concat("the ", std::to_string(size), " bytes up to ", ChipAddress(size - 1));
+}
+
+// The chip as `size` bytes, with the file's name on a refusal.
+std::vector<std::uint8_t> FitChipNamed(const std::string& path, const ChipContents& chip, std::size_t size,
+                                       std::uint8_t fill)
+{
+    return WithFileName(path, [&] { return FitChip(chip, size, fill); });
+}
+
+} // namespace
+
 int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& err)
 {
     const FileFormat from = FormatOf(options.from, options.in);
     const FileFormat to = FormatOf(options.to, options.out);
-    const std::size_t size = options.pad.value_or(ImageSize);
-    if (to == FileFormat::Text && size != ImageSize)
-        throw FormatError("glyph text holds the 256-byte image alone; --pad does not apply");
-    const ChipContents chip = LoadChipNamed(options.in, from, size, options.fill);
-    if (chip.unsetInImage > 0) {
-        err << "rm4font: note: " << options.in << " gives " << ImageSize - chip.unsetInImage
-            << " of the 256 bytes of the image; the others are $" << HexText(options.fill, 2) << '\n';
+    const ChipContents chip = LoadChipNamed(options.in, from);
+    if (to == FileFormat::Text) {
+        if (options.size && *options.size != ImageSize)
+            throw FormatError("glyph text holds the 256-byte image alone; no other size applies");
+        if (!options.size && chip.size() > ImageSize)
+            throw FileError(options.in,
+                            Concat("glyph text holds the 256-byte image alone; --size 256 leaves out the ",
+                                   std::to_string(chip.size() - ImageSize), " bytes after it"));
     }
-    const std::vector<std::uint8_t> bytes = EncodeChip(to, chip.bytes, {options.countRecord});
-    WithFileName(options.out, [&] { SaveFileBytes(options.out, bytes); });
-    out << options.in << " (" << FormatName(from) << ") -> " << options.out << " (" << FormatName(to) << "), " << size
-        << " bytes";
-    if (size > ImageSize)
+    const std::size_t size = options.size.value_or(chip.size());
+    const std::vector<std::uint8_t> bytes = FitChipNamed(options.in, chip, size, options.fill);
+    const std::size_t kept = std::min(size, chip.size());
+    if (const std::size_t left = chip.missing(0, kept); left != 0) {
+        err << "rm4font: note: " << SafeText(options.in) << " gives " << kept - left << " of " << BytesUpTo(kept)
+            << "; the others are $" << HexText(options.fill, 2) << '\n';
+    }
+    const std::vector<std::uint8_t> encoded = EncodeChip(to, bytes, {options.countRecord});
+    WithFileName(options.out, [&] { SaveFileBytes(options.out, encoded); });
+    out << SafeText(options.in) << " (" << FormatName(from) << ") -> " << SafeText(options.out) << " ("
+        << FormatName(to) << "), " << size << " bytes";
+    if (size > chip.size())
         out << " padded with $" << HexText(options.fill, 2);
+    else if (size < chip.size())
+        out << " of " << chip.size() << ", the rest all $" << HexText(options.fill, 2);
     out << '\n';
     return ExitOk;
 }
 
 int RunDiff(const std::string& a, const std::string& b, bool ascii, std::ostream& out)
 {
-    const TBuf imageA = LoadImageNamed(a);
-    const TBuf imageB = LoadImageNamed(b);
-    const std::string text = FormatDiff(a, imageA, b, imageB, ascii);
+    const ChipContents chipA = LoadChipNamed(a, GuessFormat(a));
+    const TBuf imageA = ImageNamed(a, chipA);
+    const ChipContents chipB = LoadChipNamed(b, GuessFormat(b));
+    const TBuf imageB = ImageNamed(b, chipB);
+    const std::string text
+        = FormatDiff(SafeText(a), imageA, SafeText(b), imageB, ascii, CompareBytesPastImage(chipA, chipB));
     out << text;
     return text.empty() ? ExitOk : ExitProblems;
 }
 
 int RunSum(const SumOptions& options, std::ostream& out)
 {
-    const std::size_t size = options.pad.value_or(ImageSize);
-    const ChipContents chip = LoadChipNamed(options.file, GuessFormat(options.file), size, options.fill);
-    const auto line = [&](std::span<const std::uint8_t> bytes, std::string_view what) {
-        out << options.file << ": sum " << HexText(ByteSum(bytes), 4) << "  crc32 " << HexText(Crc32(bytes), 8) << "  ("
-            << bytes.size() << " bytes" << what << ")\n";
+    const std::string& file = options.file;
+    const ChipContents chip = LoadChipNamed(file, GuessFormat(file));
+    const TBuf image = ImageNamed(file, chip);
+    const auto line = [&](std::span<const std::uint8_t> bytes, const std::string& what) {
+        out << SafeText(file) << ": sum " << HexText(ByteSum(bytes), 4) << "  crc32 " << HexText(Crc32(bytes), 8)
+            << "  (" << what << ")\n";
     };
-    line(std::span(chip.bytes).first(ImageSize), "");
-    if (options.pad)
-        line(chip.bytes, Concat(", chip padded with $", HexText(options.fill, 2)));
+
+    const std::size_t size = options.size.value_or(chip.size());
+    const std::size_t left = chip.missing(ImageSize, chip.size());
+    if (!options.size && left != 0) {
+        throw FileError(file,
+                        Concat("the records leave out ", std::to_string(left), " of ", BytesUpTo(chip.size()),
+                               "; --size ", std::to_string(chip.size()), " sums them as the fill byte"));
+    }
+    const std::vector<std::uint8_t> bytes = FitChipNamed(file, chip, size, options.fill);
+    std::string what;
+    if (size == chip.size() && left == 0) {
+        if (size == ImageSize) {
+            line(bytes, "whole file, 256 bytes"); // the image is all there is
+            return ExitOk;
+        }
+        what = Concat("whole file, ", std::to_string(size), " bytes");
+    } else if (size < chip.size()) {
+        what = Concat("first ", std::to_string(size), " of ", std::to_string(chip.size()), " bytes, the rest all $",
+                      HexText(options.fill, 2));
+    } else {
+        const std::size_t kept = std::min(size, chip.size());
+        what = Concat(std::to_string(kept - chip.missing(0, kept)), " bytes padded with $", HexText(options.fill, 2),
+                      " to ", std::to_string(size));
+    }
+    line(image, "image, 256 bytes");
+    line(bytes, what);
     return ExitOk;
 }
 
@@ -175,7 +248,7 @@ void WritePreview(const Preview& preview, const PreviewOptions& options, bool ar
             figuresPrinted = figuresPrinted || glyph.shift == Shift::Figures;
     }
     if (preview.oneImage && figuresPrinted)
-        out << "\nNote: no --figures image given; " << options.file << " serves both cases.\n";
+        out << "\nNote: no --figures image given; " << SafeText(options.file) << " serves both cases.\n";
     if (art)
         out << '\n' << PrintedArt(preview.sent, preview.letters, preview.figures, options.ascii);
 }

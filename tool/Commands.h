@@ -30,14 +30,19 @@ std::optional<std::uint8_t> ParseByte(std::string_view text);
 // A slot's offset ($2D, 0x2D or 45); only the 28 slot starts.
 std::optional<int> ParseSlotOffset(std::string_view text);
 
-// Reading with the file's name attached to every failure.
+// Reading with the file's name attached to every failure. Any file is
+// read as a chip (see ReadChipFile) and its image is its first 256 bytes.
 TBuf LoadImageNamed(const std::string& path);
-ChipContents LoadChipNamed(const std::string& path, FileFormat format, std::size_t size, std::uint8_t fill);
+ChipContents LoadChipNamed(const std::string& path, FileFormat format);
+
+// The byte the part of a chip past the image holds when unused.
+inline constexpr std::uint8_t DefaultFill = 0xFF;
 
 struct CheckOptions {
     std::vector<std::string> files{};
     bool json = false;
     bool quiet = false; // no line for a clean file
+    std::uint8_t fill = DefaultFill; // bytes past the image that differ are noted
 };
 // A file that cannot be read is reported on err and the others are still
 // checked; the result is then ExitError.
@@ -47,8 +52,9 @@ struct ShowOptions {
     std::string file{};
     std::optional<int> slot{};
     bool ascii = false;
+    std::uint8_t fill = DefaultFill; // bytes past the image that differ are noted on err
 };
-int RunShow(const ShowOptions& options, std::ostream& out);
+int RunShow(const ShowOptions& options, std::ostream& out, std::ostream& err);
 
 int RunDump(const std::string& file, std::ostream& out);
 
@@ -57,20 +63,25 @@ struct ConvertOptions {
     std::string out{};
     std::optional<FileFormat> from{}; // guessed from the ending when not given
     std::optional<FileFormat> to{};
-    std::optional<std::size_t> pad{};
-    std::uint8_t fill = 0xFF;
+    std::optional<std::size_t> size{}; // of the output; the whole chip read when not given
+    std::uint8_t fill = DefaultFill;
     bool countRecord = false; // S-record S5
 };
-// Notes (bytes a record file left out) go to err.
+// Carries every byte of the chip read, padded with the fill byte up to the
+// size asked for, or cut to it when the bytes left out are all the fill
+// byte. Notes (bytes a record file left out) go to err.
 int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& err);
 
 int RunDiff(const std::string& a, const std::string& b, bool ascii, std::ostream& out);
 
 struct SumOptions {
     std::string file{};
-    std::optional<std::size_t> pad{};
-    std::uint8_t fill = 0xFF;
+    std::optional<std::size_t> size{}; // of the chip summed; the whole file when not given
+    std::uint8_t fill = DefaultFill;
 };
+// The sums of the image and of the chip, each line saying what was summed.
+// A byte the file leaves out is never summed as some guess: the image must
+// be whole, and the rest of the chip too unless a size says to fill it.
 int RunSum(const SumOptions& options, std::ostream& out);
 
 struct PreviewOptions {

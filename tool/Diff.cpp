@@ -24,10 +24,11 @@ ImageDiff DiffImages(const TBuf& a, const TBuf& b)
     return diff;
 }
 
-std::string FormatDiff(const std::string& nameA, const TBuf& a, const std::string& nameB, const TBuf& b, bool ascii)
+std::string FormatDiff(const std::string& nameA, const TBuf& a, const std::string& nameB, const TBuf& b, bool ascii,
+                       std::string_view pastImage)
 {
     const ImageDiff diff = DiffImages(a, b);
-    if (diff.empty())
+    if (diff.empty() && pastImage.empty())
         return {};
     std::string text = Concat("A: ", nameA, "\nB: ", nameB, "\n");
     const std::string_view same = ascii ? "." : "\u00B7";
@@ -54,9 +55,12 @@ std::string FormatDiff(const std::string& nameA, const TBuf& a, const std::strin
     }
     if (diff.tail)
         text += Concat("\ntail $FC-$FF: A ", TailBytes(a), ", B ", TailBytes(b), "\n");
+    if (!pastImage.empty())
+        text += Concat("\npast the image: ", pastImage, "\n");
 
     text += Concat("\n", std::to_string(diff.slots.size()), " of 28 slots ",
-                   diff.slots.size() == 1 ? "differs" : "differ", diff.tail ? "; the tail differs too\n" : "\n");
+                   diff.slots.size() == 1 ? "differs" : "differ", diff.tail ? "; the tail differs too" : "",
+                   pastImage.empty() ? "" : "; the bytes past the image differ too", "\n");
     return text;
 }
 

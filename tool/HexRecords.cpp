@@ -73,44 +73,39 @@ void CheckSum(std::uint8_t have, std::uint8_t want, int line)
     }
 }
 
-// The chip being filled, with a note of which bytes a record gave.
+// The chip being filled, with a note of which bytes a record gave. It
+// grows to the last byte given.
 class Chip {
 public:
-    Chip(std::size_t size, std::uint8_t fill)
-        : bytes_(size, fill)
-        , given_(size, false)
-    {
-    }
-
     void put(std::uint64_t address, std::uint8_t value, int line)
     {
-        if (address >= bytes_.size()) {
+        if (address >= MaxChipSize) {
             throw FormatError(line,
-                              Concat("data at $", HexText(static_cast<unsigned>(address), 4), " lies beyond the ",
-                                     std::to_string(bytes_.size()), " bytes of the ",
-                                     bytes_.size() == ImageSize ? "image" : "chip"));
+                              Concat("data at ", ChipAddress(static_cast<std::size_t>(address)),
+                                     " lies beyond the 64 KiB of the largest chip"));
         }
-        if (given_[address]) {
-            throw FormatError(line, Concat("data at $", HexText(static_cast<unsigned>(address), 4), " given twice"));
+        const auto at = static_cast<std::size_t>(address);
+        if (at >= chip_.size()) {
+            chip_.bytes.resize(at + 1, 0);
+            chip_.given.resize(at + 1, false);
         }
-        given_[address] = true;
-        bytes_[address] = value;
+        if (chip_.given[at])
+            throw FormatError(line, Concat("data at ", ChipAddress(at), " given twice"));
+        chip_.given[at] = true;
+        chip_.bytes[at] = value;
     }
 
     ChipContents finish() &&
     {
-        ChipContents data;
-        for (std::size_t at = 0; at < given_.size(); ++at) {
-            data.unset += given_[at] ? 0 : 1;
-            data.unsetInImage += (!given_[at] && at < ImageSize) ? 1 : 0;
+        if (chip_.size() < ImageSize) {
+            chip_.bytes.resize(ImageSize, 0);
+            chip_.given.resize(ImageSize, false);
         }
-        data.bytes = std::move(bytes_);
-        return data;
+        return std::move(chip_);
     }
 
 private:
-    std::vector<std::uint8_t> bytes_;
-    std::vector<bool> given_;
+    ChipContents chip_;
 };
 
 void CheckNothingAfterEnd(RecordLines& lines)
@@ -122,9 +117,9 @@ void CheckNothingAfterEnd(RecordLines& lines)
 
 } // namespace
 
-ChipContents ReadIntelHex(std::string_view text, std::size_t size, std::uint8_t fill)
+ChipContents ReadIntelHex(std::string_view text)
 {
-    Chip chip(size, fill);
+    Chip chip;
     RecordLines lines(text);
     std::uint64_t base = 0; // from extended segment or linear address records
     std::string_view line;
@@ -156,7 +151,10 @@ ChipContents ReadIntelHex(std::string_view text, std::size_t size, std::uint8_t 
             for (std::size_t i = 0; i < count; ++i)
                 chip.put(base + address + i, data[i], number);
             break;
-        case 0x01: CheckNothingAfterEnd(lines); return std::move(chip).finish();
+        case 0x01:
+            wantCount(0);
+            CheckNothingAfterEnd(lines);
+            return std::move(chip).finish();
         case 0x02:
             wantCount(2);
             base = (data[0] * 256ULL + data[1]) << 4;
@@ -175,9 +173,9 @@ ChipContents ReadIntelHex(std::string_view text, std::size_t size, std::uint8_t 
     throw FormatError(lines.end(), "no end record: the file is cut short");
 }
 
-ChipContents ReadSRecord(std::string_view text, std::size_t size, std::uint8_t fill)
+ChipContents ReadSRecord(std::string_view text)
 {
-    Chip chip(size, fill);
+    Chip chip;
     RecordLines lines(text);
     unsigned long dataRecords = 0;
     bool counted = false;
@@ -220,6 +218,8 @@ ChipContents ReadSRecord(std::string_view text, std::size_t size, std::uint8_t f
             break;
         case 5:
         case 6:
+            if (dataCount != 0)
+                throw FormatError(number, "a count record holds nothing but the count");
             if (address != dataRecords)
                 throw FormatError(number,
                                   Concat("count record says ", std::to_string(address), " data records, the file has ",

@@ -80,55 +80,36 @@ FileFormat GuessFormat(std::string_view path)
     return FileFormat::Bin;
 }
 
-ChipContents ReadChipFile(const std::string& path, FileFormat format, std::size_t size, std::uint8_t fill)
+ChipContents ReadChipFile(const std::string& path, FileFormat format)
 {
-    if (size < ImageSize)
-        throw std::invalid_argument("a chip holds at least the 256-byte image");
-    ChipContents chip;
     switch (format) {
     case FileFormat::Bin: {
-        if (size == ImageSize) {
-            const TBuf image = LoadImageFile(path);
-            chip.bytes.assign(image.begin(), image.end());
-            break;
+        std::vector<std::uint8_t> bytes;
+        try {
+            bytes = ReadFileBytes(path, MaxChipSize);
+        } catch (const ImageIoError& error) {
+            if (error.code() != EFBIG)
+                throw;
+            throw FormatError("more than the 64 KiB of the largest chip");
         }
-        chip.bytes = ReadFileBytes(path, size);
-        if (chip.bytes.size() < ImageSize)
+        if (bytes.size() < ImageSize)
             throw ImageIoError(io_message::ReadPastEnd);
-        chip.unset = size - chip.bytes.size();
-        chip.bytes.resize(size, fill);
-        break;
+        return WholeChip(std::move(bytes));
     }
     case FileFormat::IntelHex:
     case FileFormat::SRecord: {
         const std::vector<std::uint8_t> text = ReadFileBytes(path, MaxTextFileSize);
-        chip = format == FileFormat::IntelHex ? ReadIntelHex(AsText(text), size, fill)
-                                              : ReadSRecord(AsText(text), size, fill);
-        break;
+        return format == FileFormat::IntelHex ? ReadIntelHex(AsText(text)) : ReadSRecord(AsText(text));
     }
     case FileFormat::Text: {
         const TBuf image = ReadGlyphText(AsText(ReadFileBytes(path, MaxTextFileSize)));
-        chip.bytes.assign(image.begin(), image.end());
-        chip.unset = size - ImageSize;
-        chip.bytes.resize(size, fill);
-        break;
+        return WholeChip({image.begin(), image.end()});
     }
     }
-    return chip;
+    throw std::invalid_argument("no such format");
 }
 
-TBuf ReadImage(const std::string& path, FileFormat format)
-{
-    if (format == FileFormat::Bin)
-        return LoadImageFile(path);
-    const ChipContents chip = ReadChipFile(path, format, ImageSize, 0xFF);
-    if (chip.unset != 0)
-        throw FormatError(
-            Concat("the records give only ", std::to_string(ImageSize - chip.unset), " of the 256 bytes of the image"));
-    TBuf image{};
-    std::copy(chip.bytes.begin(), chip.bytes.end(), image.begin());
-    return image;
-}
+TBuf ReadImage(const std::string& path, FileFormat format) { return ChipImage(ReadChipFile(path, format)); }
 
 std::vector<std::uint8_t> EncodeChip(FileFormat format, std::span<const std::uint8_t> bytes,
                                      const WriteOptions& options)

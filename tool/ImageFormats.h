@@ -25,16 +25,15 @@ std::string_view FormatName(FileFormat format);
 // .txt: glyph text; anything else is raw binary, as the editor saves it.
 FileFormat GuessFormat(std::string_view path);
 
-// The contents of a chip of `size` bytes (256 for the bare image) read
-// from a file. Raw binary is read as the editor reads it: the file must
-// hold at least 256 bytes; with a larger size, bytes the file lacks keep
-// the fill byte and a file larger than the chip is refused. Record files
-// may leave addresses out, which keep the fill byte too; glyph text always
-// gives the 256 bytes of the image. Throws ImageIoError or FormatError.
-ChipContents ReadChipFile(const std::string& path, FileFormat format, std::size_t size, std::uint8_t fill);
+// A whole file as a chip (see ChipContents): raw binary as it is, read as
+// the editor reads it, so the file must hold at least the 256 bytes of the
+// image; a record file up to the last byte it gives; glyph text the image
+// alone. A file beyond the 64 KiB of the largest chip is "File too large".
+// Throws ImageIoError or FormatError.
+ChipContents ReadChipFile(const std::string& path, FileFormat format);
 
-// The 256-byte image from a file in any format. A record file that leaves
-// bytes out is refused: a whole image is needed.
+// The image at the start of a file in any format; a record file that
+// leaves any of its bytes out is refused: a whole image is needed.
 TBuf ReadImage(const std::string& path, FileFormat format);
 inline TBuf ReadImage(const std::string& path) { return ReadImage(path, GuessFormat(path)); }
 

@@ -42,30 +42,6 @@ std::map<std::string, Key, std::less<>> CodeTable(Variant variant)
     return table;
 }
 
-// The next UTF-8 character, or nothing when the bytes are not valid UTF-8.
-std::optional<std::string_view> NextCharacter(std::string_view text, std::size_t pos)
-{
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    std::size_t length = 0;
-    if (lead < 0x80)
-        length = 1;
-    else if ((lead & 0xE0) == 0xC0 && lead >= 0xC2)
-        length = 2;
-    else if ((lead & 0xF0) == 0xE0)
-        length = 3;
-    else if ((lead & 0xF8) == 0xF0 && lead <= 0xF4)
-        length = 4;
-    else
-        return std::nullopt;
-    if (pos + length > text.size())
-        return std::nullopt;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((static_cast<unsigned char>(text[pos + i]) & 0xC0) != 0x80)
-            return std::nullopt;
-    }
-    return text.substr(pos, length);
-}
-
 // How a character is named in a message: control characters by number.
 std::string Shown(std::string_view character)
 {
@@ -94,28 +70,29 @@ Transmission EncodeText(std::string_view utf8, Variant variant)
     std::size_t position = 0;
     for (std::size_t pos = 0; pos < utf8.size();) {
         ++position;
-        const std::optional<std::string_view> character = NextCharacter(utf8, pos);
-        if (!character)
+        const std::size_t length = Utf8Length(utf8, pos);
+        if (length == 0)
             throw FormatError(Concat("the text is not valid UTF-8 at character ", std::to_string(position)));
-        pos += character->size();
+        const std::string_view character = utf8.substr(pos, length);
+        pos += length;
 
-        if (*character == "\r" && pos < utf8.size() && utf8[pos] == '\n')
+        if (character == "\r" && pos < utf8.size() && utf8[pos] == '\n')
             continue; // CR LF in the text is one new line
-        if (*character == "\n" || *character == "\r") {
+        if (character == "\n" || character == "\r") {
             newLine();
             continue;
         }
-        if (*character == " ") {
+        if (character == " ") {
             sent.codes.push_back({CodeSpace, "SP"});
             sent.lines.back().push_back({*SlotOfCode(CodeSpace), shift});
             continue;
         }
-        std::string wanted(*character);
+        std::string wanted(character);
         if (wanted.size() == 1 && wanted[0] >= 'a' && wanted[0] <= 'z')
             wanted[0] = static_cast<char>(wanted[0] - 'a' + 'A');
         const auto found = table.find(wanted);
         if (found == table.end())
-            throw FormatError(Concat("cannot send ", Shown(*character), " (character ", std::to_string(position),
+            throw FormatError(Concat("cannot send ", Shown(character), " (character ", std::to_string(position),
                                      "): the ", variantName, " code has no such character"));
         const Key key = found->second;
         if (key.shift != shift) {

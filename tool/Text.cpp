@@ -76,6 +76,69 @@ bool TextLines::next(std::string_view& line)
     return true;
 }
 
+std::size_t Utf8Length(std::string_view text, std::size_t pos)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    // The second byte's range narrows after some leads: E0 and F0 would
+    // start overlong forms below it, ED surrogates and F4 code points above
+    // U+10FFFF beyond it.
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : low;
+        high = lead == 0xED ? 0x9F : high;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : low;
+        high = lead == 0xF4 ? 0x8F : high;
+    } else {
+        return 0;
+    }
+    if (length > text.size() - pos || byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+    }
+    return length;
+}
+
+TextChar CharAt(std::string_view text, std::size_t pos)
+{
+    const std::size_t length = Utf8Length(text, pos);
+    if (length == 0)
+        return {text.substr(pos, 1), CharKind::Invalid};
+    const std::string_view bytes = text.substr(pos, length);
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    const bool c0OrDel = length == 1 && (lead < 0x20 || lead == 0x7F);
+    const bool c1 = length == 2 && lead == 0xC2 && static_cast<unsigned char>(bytes[1]) < 0xA0;
+    return {bytes, c0OrDel || c1 ? CharKind::Control : CharKind::Printable};
+}
+
+std::string SafeText(std::string_view text)
+{
+    std::string safe;
+    safe.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const TextChar character = CharAt(text, pos);
+        if (character.kind == CharKind::Printable) {
+            safe += character.bytes;
+        } else {
+            for (const char byte : character.bytes)
+                safe += Concat("\\x", HexText(static_cast<unsigned char>(byte), 2));
+        }
+        pos += character.bytes.size();
+    }
+    return safe;
+}
+
 std::size_t DisplayWidth(std::string_view text)
 {
     std::size_t width = 0;

@@ -1,5 +1,6 @@
 // Text helpers the tool's formats and messages share: joining, hexadecimal
-// numbers, line splitting and widths on a terminal.
+// numbers, line splitting, UTF-8, text safe to show and widths on a
+// terminal.
 #pragma once
 
 #include <cstddef>
@@ -55,6 +56,30 @@ private:
     std::size_t pos_ = 0;
     int number_ = 0;
 };
+
+// The length of the UTF-8 character at pos, 1 to 4 bytes; 0 when the bytes
+// there are not one: a stray continuation byte, a character cut short, an
+// overlong form, a surrogate or a code point above U+10FFFF.
+std::size_t Utf8Length(std::string_view text, std::size_t pos);
+
+enum class CharKind {
+    Printable, // a valid UTF-8 character a terminal shows as it is
+    Control, // C0 (tab and line feed included), DEL or C1
+    Invalid, // one byte that is not part of a valid UTF-8 character
+};
+
+// The character at pos, or the single byte there when it starts none.
+struct TextChar {
+    std::string_view bytes;
+    CharKind kind;
+};
+TextChar CharAt(std::string_view text, std::size_t pos);
+
+// The text as a message may show it: every byte of a control character or
+// of invalid UTF-8 is written as \xNN (upper-case digits), everything else
+// is kept. No terminal escape, NUL or line break gets through, and a safe
+// text comes back unchanged.
+std::string SafeText(std::string_view text);
 
 // Characters as a terminal counts them (UTF-8 code points).
 std::size_t DisplayWidth(std::string_view text);

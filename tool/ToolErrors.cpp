@@ -4,6 +4,11 @@
 
 namespace rm4 {
 
+ToolError::ToolError(const std::string& message)
+    : std::runtime_error(SafeText(message))
+{
+}
+
 FormatError::FormatError(int line, const std::string& message)
     : ToolError(Concat("line ", std::to_string(line), ": ", message))
     , line_(line)

@@ -8,10 +8,12 @@
 
 namespace rm4 {
 
-// Every failure the tool reports as "rm4font: " and its what().
+// Every failure the tool reports as "rm4font: " and its what(). The
+// message is kept as SafeText, so that bytes from a file or a name it
+// quotes reach the terminal escaped and a NUL among them cuts nothing off.
 class ToolError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ToolError(const std::string& message);
 };
 
 // A fault in the contents of an input file, or in a text to send. what()

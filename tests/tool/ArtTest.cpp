@@ -141,13 +141,14 @@ TEST(Show, ReadsAnyFormatAndNamesAFileItCannotRead)
     const TBuf image = ArtImage();
     std::ostringstream fromBin;
     std::ostringstream fromText;
-    EXPECT_EQ(RunShow({dir.writeBytes("font.bin", image)}, fromBin), ExitOk);
-    EXPECT_EQ(RunShow({dir.write("font.txt", WriteGlyphText(image))}, fromText), ExitOk);
+    std::ostringstream err;
+    EXPECT_EQ(RunShow({dir.writeBytes("font.bin", image)}, fromBin, err), ExitOk);
+    EXPECT_EQ(RunShow({dir.write("font.txt", WriteGlyphText(image))}, fromText, err), ExitOk);
     EXPECT_EQ(fromText.str(), fromBin.str());
 
     const std::string partial = dir.write("part.hex", ":0100000055AA\n:00000001FF\n");
     try {
-        RunShow({partial}, fromBin);
+        RunShow({partial}, fromBin, err);
         FAIL() << "a record file with one byte passed for an image";
     } catch (const FileError& error) {
         EXPECT_EQ(error.what(), partial + ": the records give only 1 of the 256 bytes of the image");

@@ -1,5 +1,6 @@
 #include "tool/Check.h"
 #include "tool/Commands.h"
+#include "tool/Text.h"
 
 #include "Fixtures.h"
 #include "tests/support/CaseName.h"
@@ -131,8 +132,11 @@ TEST_F(CheckCommand, JsonParsesAndCarriesEachProblem)
     TBuf bad = test::CleanImage();
     bad[std::size_t{17} * 9] = bad[17 * 9 + 1] = 0x02; // slot 17: its US name holds a quotation mark
     bad[22 * 9 + 8] = 0x00; // slot 22: its Italian name holds the degree sign
+    std::vector<std::uint8_t> chip(2048, 0xFF);
+    std::copy(bad.begin(), bad.end(), chip.begin());
+    chip[1500] = 0x00;
     CheckOptions options{{dir_.writeBytes("bad \"one\".bin", bad), dir_.file("gone.bin"),
-                          dir_.writeBytes("ok.bin", test::CleanImage())}};
+                          dir_.writeBytes("ok.bin", test::CleanImage()), dir_.writeBytes("chip.bin", chip)}};
     options.json = true;
     EXPECT_EQ(RunCheck(options, out_, err_), ExitError);
 
@@ -140,7 +144,7 @@ TEST_F(CheckCommand, JsonParsesAndCarriesEachProblem)
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(out_.str()), &parseError);
     ASSERT_EQ(parseError.error, QJsonParseError::NoError) << out_.str();
     const QJsonArray files = document.object()["files"].toArray();
-    ASSERT_EQ(files.size(), 3);
+    ASSERT_EQ(files.size(), 4);
 
     const QJsonObject first = files[0].toObject();
     EXPECT_EQ(first["file"].toString().toStdString(), options.files[0]);
@@ -160,6 +164,35 @@ TEST_F(CheckCommand, JsonParsesAndCarriesEachProblem)
 
     EXPECT_EQ(files[1].toObject()["error"].toString(), "File not found");
     EXPECT_TRUE(files[2].toObject()["problems"].toArray().isEmpty());
+    EXPECT_FALSE(files[2].toObject().contains("chip"));
+
+    // A whole chip: its problems are the image's, and the bytes past it.
+    EXPECT_EQ(files[3].toObject()["problems"].toArray(), problems);
+    EXPECT_EQ(files[3].toObject()["chip"].toObject(),
+              (QJsonObject{{"size", 2048}, {"fill", 255}, {"not-fill", 1}, {"first-not-fill", 1500}}));
+}
+
+TEST(Check, JsonStringsAreValidForAnyBytes)
+{
+    const std::pair<std::string, QString> cases[] = {
+        {"plain \u00B0", QString::fromUtf8("plain \u00B0")},
+        {"q\"b\\", "q\"b\\"},
+        {std::string("\x1b[2J\0\r\n\t\x7f", 9), QString::fromUtf8("\x1b[2J\0\r\n\t\x7f", 9)},
+        {"\u0085 \u2028 \u2029", QString::fromUtf8("\u0085 \u2028 \u2029")},
+        {"a\xff"
+         "b\xed\xa0\x80",
+         R"(a\xFFb\xED\xA0\x80)"},
+    };
+    for (const auto& [text, decoded] : cases) {
+        std::string json = "[";
+        json += JsonString(text);
+        json += ']';
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json), &parseError);
+        ASSERT_EQ(parseError.error, QJsonParseError::NoError) << json;
+        EXPECT_EQ(document.array()[0].toString(), decoded) << json;
+        EXPECT_EQ(SafeText(json), json) << "raw control bytes in " << json;
+    }
 }
 
 } // namespace

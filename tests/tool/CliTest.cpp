@@ -1,64 +1,30 @@
 // The built rm4font, run as a user runs it: exit codes, what goes to
 // stdout and the one-line messages on stderr. Runs without a display.
 #include "Fixtures.h"
-#include "tests/support/TempDir.h"
+#include "Rm4FontRun.h"
 
-#include "tests/support/RunProgram.h"
 #include "tool/GlyphText.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 namespace rm4 {
 namespace {
 
-struct Outcome {
-    int exit;
-    std::string out;
-    std::string err;
-};
-
-class Rm4Font : public testing::Test {
+class Rm4Font : public test::Rm4Font {
 protected:
     void SetUp() override
     {
-        TBuf flawed = test::CleanImage();
-        flawed[45] = flawed[46] = 0x40;
-        dir_.writeBytes("clean.bin", test::CleanImage());
-        dir_.writeBytes("flawed.bin", flawed);
+        test::Rm4Font::SetUp();
         dir_.write("short.bin", "too short");
         dir_.write("bad.hex", ":0100000055AB\n:00000001FF\n");
         std::filesystem::create_directory(dir_.file("folder"));
     }
-
-    // Runs in the test folder with no display and no Qt platform chosen.
-    // The arguments are separated by spaces; none holds one.
-    Outcome run(const std::string& arguments)
-    {
-        std::vector<std::string> argv{RM4_RM4FONT};
-        std::istringstream words(arguments);
-        for (std::string word; words >> word;)
-            argv.push_back(word);
-        const int exit = test::RunProgram(std::move(argv),
-                                          {.directory = dir_.file(""),
-                                           .out = dir_.file("stdout.txt"),
-                                           .err = dir_.file("stderr.txt"),
-                                           .unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}});
-        return {exit, dir_.read("stdout.txt"), dir_.read("stderr.txt")};
-    }
-
-    test::TempDir dir_;
 };
 
-struct Call {
-    const char* arguments;
-    int exit;
-    const char* out; // contained in stdout
-    const char* err; // stderr exactly; nullptr: one line starting "rm4font: "
-};
+using test::Call;
+using test::Outcome;
 
 TEST_F(Rm4Font, ExitCodesAndMessages)
 {
@@ -98,18 +64,8 @@ TEST_F(Rm4Font, ExitCodesAndMessages)
         {"render clean.bin -o x.png --scale 0", 2, "", nullptr},
         {"preview clean.bin --text A --variant fr", 2, "", nullptr},
     };
-    for (const Call& call : calls) {
-        const Outcome outcome = run(call.arguments);
-        EXPECT_EQ(outcome.exit, call.exit) << call.arguments << "\n" << outcome.err;
-        EXPECT_NE(outcome.out.find(call.out), std::string::npos) << call.arguments << "\n" << outcome.out;
-        if (call.err != nullptr) {
-            EXPECT_EQ(outcome.err, call.err) << call.arguments;
-        } else {
-            EXPECT_EQ(outcome.err.rfind("rm4font: ", 0), 0u) << call.arguments << "\n" << outcome.err;
-            EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << call.arguments << "\n"
-                                                                                   << outcome.err;
-        }
-    }
+    for (const Call& call : calls)
+        expect(call);
 }
 
 TEST_F(Rm4Font, EverySubcommandHasHelp)

@@ -3,6 +3,7 @@
 #include "tool/Checksums.h"
 #include "tool/GlyphText.h"
 #include "tool/HexRecords.h"
+#include "tool/Text.h"
 #include "tool/ToolErrors.h"
 
 #include "Fixtures.h"
@@ -74,7 +75,7 @@ TEST_F(Convert, EveryFormatToEveryOtherKeepsEveryByte)
         for (const char* to : names) {
             const std::string target = dir_.file(std::string("back-") + from + "-" + to);
             ASSERT_EQ(run({dir_.file(from), target, std::nullopt, GuessFormat(to)}), ExitOk) << from << " " << to;
-            EXPECT_EQ(LoadChipNamed(target, GuessFormat(to), 256, 0).bytes,
+            EXPECT_EQ(LoadChipNamed(target, GuessFormat(to)).bytes,
                       std::vector<std::uint8_t>(image_.begin(), image_.end()))
                 << from << " -> " << to;
         }
@@ -85,7 +86,7 @@ TEST_F(Convert, EveryFormatToEveryOtherKeepsEveryByte)
 TEST_F(Convert, PadsToTheChipSizeWithTheFillByte)
 {
     ConvertOptions options{dir_.writeBytes("font.bin", image_), dir_.file("chip.bin")};
-    options.pad = 2048;
+    options.size = 2048;
     ASSERT_EQ(run(options), ExitOk);
     const std::vector<std::uint8_t> chip = dir_.readBytes("chip.bin");
     ASSERT_EQ(chip.size(), 2048u);
@@ -95,32 +96,46 @@ TEST_F(Convert, PadsToTheChipSizeWithTheFillByte)
 
     // The padded chip as Intel HEX with another fill; the chip file back again.
     options = {options.out, dir_.file("chip.hex")};
-    options.pad = 4096;
+    options.size = 4096;
     options.fill = 0x00;
     ASSERT_EQ(run(options), ExitOk);
-    const ChipContents hex = ReadIntelHex(dir_.read("chip.hex"), 4096, 0x55);
-    EXPECT_EQ(hex.unset, 0u);
+    const ChipContents hex = ReadIntelHex(dir_.read("chip.hex"));
+    EXPECT_EQ(hex.size(), 4096u);
+    EXPECT_EQ(hex.missing(0, 4096), 0u);
     EXPECT_EQ(hex.bytes[2047], 0xFF);
     EXPECT_EQ(hex.bytes[2048], 0x00);
 }
 
-TEST_F(Convert, RefusesRecordsBeyondTheImageUnlessPadded)
+TEST_F(Convert, CarriesEveryByteOfAChipAndCutsOnlyTheFillByte)
 {
-    const std::vector<std::uint8_t> chip(2048, 0x42);
+    std::vector<std::uint8_t> chip = test::RandomBytes(2048, 5);
+    std::fill(chip.begin() + 1024, chip.end(), 0xFF);
+    chip[1023] = 0x42;
     const std::string hex = dir_.write("chip.hex", WriteIntelHex(chip));
-    try {
-        run({hex, dir_.file("font.bin")});
-        FAIL() << "took data beyond the image";
-    } catch (const FileError& error) {
-        // Record 17 is the first past byte 255.
-        EXPECT_STREQ(error.what(), (hex + ": line 17: data at $0100 lies beyond the 256 bytes of the image").c_str());
+    for (const char* to : {"a.bin", "a.hex", "a.s19"}) {
+        ASSERT_EQ(run({hex, dir_.file(to)}), ExitOk) << to;
+        EXPECT_EQ(LoadChipNamed(dir_.file(to), GuessFormat(to)).bytes, chip) << to;
     }
-    EXPECT_FALSE(std::filesystem::exists(dir_.file("font.bin")));
 
-    ConvertOptions padded{hex, dir_.file("chip.bin")};
-    padded.pad = 2048;
-    EXPECT_EQ(run(padded), ExitOk);
-    EXPECT_EQ(dir_.readBytes("chip.bin"), chip);
+    // Cut to a size asked for: only when what goes is all the fill byte.
+    ConvertOptions cut{hex, dir_.file("half.bin")};
+    cut.size = 1024;
+    ASSERT_EQ(run(cut), ExitOk);
+    EXPECT_EQ(dir_.readBytes("half.bin"), std::vector<std::uint8_t>(chip.begin(), chip.begin() + 1024));
+    EXPECT_EQ(out_.str(), hex + " (ihex) -> " + cut.out + " (bin), 1024 bytes of 2048, the rest all $FF\n");
+
+    cut.out = dir_.file("less.bin");
+    cut.size = 1023;
+    try {
+        run(cut);
+        FAIL() << "dropped a byte that is not the fill";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.what(),
+                  hex + ": cutting it to 1023 bytes would lose the byte $42 at $03FF (only $FF may be left out)");
+    }
+    cut.fill = 0x42;
+    EXPECT_THROW(run(cut), FileError) << "bytes $0400 and on are not that fill";
+    EXPECT_FALSE(std::filesystem::exists(cut.out));
 }
 
 TEST_F(Convert, NotesBytesARecordFileLeavesOut)
@@ -143,7 +158,7 @@ TEST_F(Convert, AFailedConversionLeavesTheOldFileAlone)
     // Glyph text holds the image alone: no padding.
     ConvertOptions toText{dir_.writeBytes("ok.bin", image_), old};
     toText.to = FileFormat::Text;
-    toText.pad = 2048;
+    toText.size = 2048;
     EXPECT_THROW(run(toText), FormatError);
     EXPECT_EQ(dir_.read("font.bin"), "old contents");
 
@@ -160,24 +175,22 @@ TEST_F(Convert, AFailedConversionLeavesTheOldFileAlone)
     }
 }
 
-TEST_F(Convert, RawBinaryIsReadAsTheEditorReadsIt)
+TEST_F(Convert, RawBinaryIsReadWhole)
 {
-    // Longer than the image: the first 256 bytes, as the editor loads it.
+    // Longer than the image: all of it, as a chip dump.
     std::vector<std::uint8_t> dump(image_.begin(), image_.end());
     dump.resize(1024, 0x99);
-    ASSERT_EQ(run({dir_.writeBytes("dump.bin", dump), dir_.file("font.bin")}), ExitOk);
-    EXPECT_EQ(dir_.readBytes("font.bin"), std::vector<std::uint8_t>(image_.begin(), image_.end()));
+    ASSERT_EQ(run({dir_.writeBytes("dump.bin", dump), dir_.file("chip.bin")}), ExitOk);
+    EXPECT_EQ(dir_.readBytes("chip.bin"), dump);
 
-    // Larger than the chip it is padded for: refused, nothing dropped.
-    ConvertOptions options{dir_.file("dump.bin"), dir_.file("chip.bin")};
-    options.pad = 512;
+    // Beyond the largest chip, and shorter than the image.
+    dump.resize(MaxChipSize + 1);
     try {
-        run(options);
+        run({dir_.writeBytes("huge.bin", dump), dir_.file("x.bin")});
         FAIL();
     } catch (const FileError& error) {
-        EXPECT_EQ(error.what(), options.in + ": File too large");
+        EXPECT_EQ(error.what(), dir_.file("huge.bin") + ": more than the 64 KiB of the largest chip");
     }
-    // Shorter than the image: the core's message.
     try {
         run({dir_.write("short.bin", "abc"), dir_.file("x.bin")});
         FAIL();
@@ -196,28 +209,36 @@ TEST(Checksums, MatchTheUsualCheckValues)
     EXPECT_EQ(ByteSum(std::vector<std::uint8_t>(300, 0xFF)), (300 * 255) & 0xFFFF);
 }
 
-TEST(SumCommand, SumsTheImageAndThePaddedChip)
+TEST(SumCommand, SaysExactlyWhatItSummed)
 {
     test::TempDir dir;
     TBuf counting{};
     for (std::size_t i = 0; i < counting.size(); ++i)
         counting[i] = static_cast<std::uint8_t>(i);
     const std::string file = dir.writeBytes("count.bin", counting);
-    std::ostringstream out;
-    SumOptions options{file};
-    EXPECT_EQ(RunSum(options, out), ExitOk);
-    // CRC-32 of the bytes 0 to 255 is 29058C73.
-    EXPECT_EQ(out.str(), file + ": sum 7F80  crc32 29058C73  (256 bytes)\n");
-
-    out.str({});
-    options.pad = 512;
-    RunSum(options, out);
     std::vector<std::uint8_t> chip(counting.begin(), counting.end());
     chip.resize(512, 0xFF);
-    char expected[128];
-    std::snprintf(expected, sizeof expected, ": sum 7E80  crc32 %08X  (512 bytes, chip padded with $FF)\n",
-                  Crc32(chip));
-    EXPECT_EQ(out.str(), file + ": sum 7F80  crc32 29058C73  (256 bytes)\n" + file + expected);
+    const std::string chipFile = dir.writeBytes("chip.bin", chip);
+    // CRC-32 of the bytes 0 to 255 is 29058C73.
+    const std::string image = ": sum 7F80  crc32 29058C73  (image, 256 bytes)\n";
+    const std::string chipSums = Concat(": sum 7E80  crc32 ", HexText(Crc32(chip), 8));
+
+    struct Case {
+        std::string file;
+        std::optional<std::size_t> size;
+        std::string out;
+    };
+    const Case cases[] = {
+        {file, std::nullopt, file + ": sum 7F80  crc32 29058C73  (whole file, 256 bytes)\n"},
+        {file, 512, file + image + file + chipSums + "  (256 bytes padded with $FF to 512)\n"},
+        {chipFile, std::nullopt, chipFile + image + chipFile + chipSums + "  (whole file, 512 bytes)\n"},
+        {chipFile, 512, chipFile + image + chipFile + chipSums + "  (whole file, 512 bytes)\n"},
+    };
+    for (const Case& sum : cases) {
+        std::ostringstream out;
+        EXPECT_EQ(RunSum({sum.file, sum.size}, out), ExitOk);
+        EXPECT_EQ(out.str(), sum.out);
+    }
 }
 
 } // namespace

@@ -15,9 +15,9 @@ using test::RandomBytes;
 
 enum class Kind { Intel, Motorola };
 
-ChipContents Read(Kind kind, const std::string& text, std::size_t size = 256, std::uint8_t fill = 0xFF)
+ChipContents Read(Kind kind, const std::string& text)
 {
-    return kind == Kind::Intel ? ReadIntelHex(text, size, fill) : ReadSRecord(text, size, fill);
+    return kind == Kind::Intel ? ReadIntelHex(text) : ReadSRecord(text);
 }
 
 TEST(HexRecords, WritesRecordsWithTheirChecksums)
@@ -58,9 +58,9 @@ TEST_P(HexRoundTrip, ReadsBackWhatItWrote)
     for (unsigned seed = 1; seed <= 3; ++seed) {
         const std::vector<std::uint8_t> bytes = RandomBytes(size, seed);
         const std::string text = kind == Kind::Intel ? WriteIntelHex(bytes) : WriteSRecord(bytes, seed % 2 == 0);
-        const ChipContents data = Read(kind, text, size, 0x00);
+        const ChipContents data = Read(kind, text);
         EXPECT_EQ(data.bytes, bytes);
-        EXPECT_EQ(data.unset, 0u);
+        EXPECT_EQ(data.missing(0, size), 0u);
     }
 }
 
@@ -81,27 +81,29 @@ TEST(HexRecords, RefusesToWriteBeyondSixteenBitAddresses)
     EXPECT_THROW(WriteSRecord(bytes, false), std::invalid_argument);
 }
 
-TEST(HexRecords, FillsWhatNoRecordGivesAndCountsIt)
+TEST(HexRecords, GiveTheChipUpToTheLastByteAndMarkWhatNoRecordGives)
 {
-    // Four bytes at $10, then the end; CR LF line ends and blank lines.
-    const ChipContents intel = ReadIntelHex(":040010001122334442\r\n\r\n:00000001FF\r\n", 256, 0xA5);
-    EXPECT_EQ(intel.unset, 252u);
-    EXPECT_EQ(intel.unsetInImage, 252u);
-    EXPECT_EQ(intel.bytes[0x0F], 0xA5);
+    // Four bytes at $10, then the end; CR LF line ends and blank lines. The
+    // chip is never shorter than the image.
+    const ChipContents intel = ReadIntelHex(":040010001122334442\r\n\r\n:00000001FF\r\n");
+    EXPECT_EQ(intel.size(), 256u);
+    EXPECT_EQ(intel.missing(0, 256), 252u);
+    EXPECT_FALSE(intel.given[0x0F]);
+    EXPECT_TRUE(intel.given[0x10]);
     EXPECT_EQ(intel.bytes[0x10], 0x11);
     EXPECT_EQ(intel.bytes[0x13], 0x44);
-    EXPECT_EQ(intel.bytes[0x14], 0xA5);
+    EXPECT_FALSE(intel.given[0x14]);
 
-    const ChipContents motorola = ReadSRecord(WriteSRecord(RandomBytes(256, 4), false), 2048, 0xFF);
-    EXPECT_EQ(motorola.bytes.size(), 2048u);
-    EXPECT_EQ(motorola.unset, 2048u - 256u);
-    EXPECT_EQ(motorola.unsetInImage, 0u);
-    EXPECT_EQ(motorola.bytes[2047], 0xFF);
+    // Data past the image makes a larger chip: a 2716 with its last byte.
+    const ChipContents motorola = ReadSRecord("S104000055A6\nS10407FF668F\nS9030000FC\n");
+    EXPECT_EQ(motorola.size(), 2048u);
+    EXPECT_EQ(motorola.missing(0, 2048), 2046u);
+    EXPECT_EQ(motorola.bytes[0x7FF], 0x66);
 }
 
 TEST(HexRecords, TakesACountRecordForTheEndOfAnSRecordFile)
 {
-    const ChipContents data = ReadSRecord("S104000055A6\nS5030001FB\n", 256, 0x00);
+    const ChipContents data = ReadSRecord("S104000055A6\nS5030001FB\n");
     EXPECT_EQ(data.bytes[0], 0x55);
 }
 
@@ -109,9 +111,10 @@ TEST(HexRecords, FollowsExtendedAddressRecords)
 {
     // Linear base 0 first, as other tools write it; then segment $0010 = $100.
     const std::string text = ":020000040000FA\n:0100000055AA\n:020000020010EC\n:010000006699\n:00000001FF\n";
-    const ChipContents data = ReadIntelHex(text, 512, 0x00);
+    const ChipContents data = ReadIntelHex(text);
     EXPECT_EQ(data.bytes[0x000], 0x55);
     EXPECT_EQ(data.bytes[0x100], 0x66);
+    EXPECT_EQ(data.size(), 0x101u);
 }
 
 struct BadRecord {
@@ -151,10 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecord{"IntelTooLong", Kind::Intel, ":010000005566AA\n", 1, "longer than its byte count"},
         BadRecord{"IntelNoColon", Kind::Intel, ":0100000055AA\n0100010066 98\n", 2, "no ':'"},
         BadRecord{"IntelUnknownType", Kind::Intel, ":00000006FA\n", 1, "unknown record type $06"},
-        BadRecord{"IntelBeyondImage", Kind::Intel, ":0100000055AA\n:010100007787\n:00000001FF\n", 2,
-                  "data at $0100 lies beyond the 256 bytes of the image"},
         BadRecord{"IntelBeyondByBase", Kind::Intel, ":020000040001F9\n:0100000055AA\n:00000001FF\n", 2,
-                  "data at $10000"},
+                  "data at $10000 lies beyond the 64 KiB of the largest chip"},
+        BadRecord{"IntelEndWithData", Kind::Intel, ":0100000055AA\n:0100000101FD\n", 2,
+                  "record of type $01 must hold 0 bytes"},
         BadRecord{"IntelTwice", Kind::Intel, ":0100000055AA\n:0100000055AA\n:00000001FF\n", 2, "given twice"},
         BadRecord{"IntelEndMissing", Kind::Intel, ":0100000055AA\n:010001006698\n", 3, "no end record"},
         BadRecord{"IntelAfterEnd", Kind::Intel, ":00000001FF\n:0100000055AA\n", 2, "after the end record"},
@@ -166,7 +169,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecord{"MotorolaTinyRecord", Kind::Motorola, "S103\n", 1, "cut short"},
         BadRecord{"MotorolaS4", Kind::Motorola, "S4030000FC\n", 1, "not an S-record"},
         BadRecord{"MotorolaCount", Kind::Motorola, "S104000055A6\nS5030002FA\nS9030000FC\n", 2, "count record says 2"},
-        BadRecord{"MotorolaBeyond", Kind::Motorola, "S104010055A5\nS9030000FC\n", 1, "beyond the 256 bytes"},
+        BadRecord{"MotorolaBeyond", Kind::Motorola, "S20501000055A4\nS804000000FB\n", 1,
+                  "data at $10000 lies beyond the 64 KiB"},
+        BadRecord{"MotorolaCountWithData", Kind::Motorola, "S104000055A6\nS50400010AF0\nS9030000FC\n", 2,
+                  "a count record holds nothing but the count"},
         BadRecord{"MotorolaEndMissing", Kind::Motorola, "S00600004844521B\nS104000055A6\n", 3, "no end record"},
         BadRecord{"MotorolaDataAfterCount", Kind::Motorola, "S104000055A6\nS5030001FB\nS10400016694\n", 4,
                   "no end record"},

@@ -31,7 +31,7 @@ struct Format {
     const char* name;
     const char* srecCatName;
     std::string (*write)(std::span<const std::uint8_t>);
-    ChipContents (*read)(std::string_view, std::size_t, std::uint8_t);
+    ChipContents (*read)(std::string_view);
 };
 
 void PrintTo(const Format& format, std::ostream* os) { *os << format.name; }
@@ -70,9 +70,9 @@ TEST_P(SrecCatInterop, WeReadSrecCatsFilesToTheSameBytes)
         const std::vector<std::uint8_t> bytes = RandomBytes(size, static_cast<unsigned>(size) + 1);
         const std::string bin = dir_.writeBytes("image.bin", bytes);
         ASSERT_EQ(SrecCat({bin, "-binary", "-o", dir_.file("theirs.rec"), format.srecCatName}), 0);
-        const ChipContents data = format.read(dir_.read("theirs.rec"), size, 0x00);
+        const ChipContents data = format.read(dir_.read("theirs.rec"));
         EXPECT_EQ(data.bytes, bytes) << size;
-        EXPECT_EQ(data.unset, 0u);
+        EXPECT_EQ(data.missing(0, size), 0u);
     }
 }
 
@@ -110,7 +110,7 @@ TEST_P(SrecCatInterop, RejectsADamagedRecordWithItsLineNumber)
         const std::string broken
             = text.substr(0, start) + damage.apply(text.substr(start, end - start)) + text.substr(end);
         try {
-            format.read(broken, 256, 0x00);
+            format.read(broken);
             ADD_FAILURE() << damage.name << " accepted";
         } catch (const FormatError& error) {
             EXPECT_EQ(error.line(), 3) << damage.name;

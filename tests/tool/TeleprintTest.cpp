@@ -88,17 +88,22 @@ TEST_P(UnsendableText, NamesTheCharacterAndItsPosition)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, UnsendableText,
-    testing::Values(Unsendable{"ItalianHasNoDollar", "AB$", Variant::Italian,
-                               "cannot send '$' (character 3): the Italian code has no such character"},
-                    Unsendable{"UsHasNoDegree", "\u00B0", Variant::Us,
-                               "cannot send '\u00B0' (character 1): the US code has no such character"},
-                    Unsendable{"Accent", "Caf\u00E9!", Variant::Italian,
-                               "cannot send '\u00E9' (character 4): the Italian code has no such character"},
-                    Unsendable{"Tab", "A\tB", Variant::Italian,
-                               "cannot send U+0009 (character 2): the Italian code has no such character"},
-                    Unsendable{"ItalianHasNoHash", "A#", Variant::Italian,
-                               "cannot send '#' (character 2): the Italian code has no such character"},
-                    Unsendable{"NotUtf8", "AB\xFF", Variant::Italian, "the text is not valid UTF-8 at character 3"}),
+    testing::Values(
+        Unsendable{"ItalianHasNoDollar", "AB$", Variant::Italian,
+                   "cannot send '$' (character 3): the Italian code has no such character"},
+        Unsendable{"UsHasNoDegree", "\u00B0", Variant::Us,
+                   "cannot send '\u00B0' (character 1): the US code has no such character"},
+        Unsendable{"Accent", "Caf\u00E9!", Variant::Italian,
+                   "cannot send '\u00E9' (character 4): the Italian code has no such character"},
+        Unsendable{"Tab", "A\tB", Variant::Italian,
+                   "cannot send U+0009 (character 2): the Italian code has no such character"},
+        Unsendable{"ItalianHasNoHash", "A#", Variant::Italian,
+                   "cannot send '#' (character 2): the Italian code has no such character"},
+        Unsendable{"NotUtf8", "AB\xFF", Variant::Italian, "the text is not valid UTF-8 at character 3"},
+        Unsendable{"Surrogate", "A\xED\xB0\x80", Variant::Italian, "the text is not valid UTF-8 at character 2"},
+        Unsendable{"AboveUnicode", "\xF4\x90\x80\x80", Variant::Italian, "the text is not valid UTF-8 at character 1"},
+        Unsendable{"Overlong", "\xE0\x81\x81", Variant::Us, "the text is not valid UTF-8 at character 1"},
+        Unsendable{"CutShort", "A\xE2\x82", Variant::Us, "the text is not valid UTF-8 at character 2"}),
     rm4::test::CaseName());
 
 TEST(PrintedArt, DrawsLettersAndFiguresFromTheirOwnImages)

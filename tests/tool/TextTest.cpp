@@ -1,5 +1,6 @@
 // The text helpers the formats share, at their edges: texts made only of
-// blanks, bytes in either case, a last line without its line feed.
+// blanks, bytes in either case, a last line without its line feed, and
+// every kind of byte that must not reach a terminal as it is.
 #include "tool/Text.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,28 @@ TEST(Text, NumbersEveryLineAndKeepsALastOneWithoutLineFeed)
             EXPECT_EQ(lines.number(), static_cast<int>(seen.size())) << text;
         }
         EXPECT_EQ(seen, expected) << text;
+    }
+}
+
+TEST(Text, SafeTextEscapesControlsAndInvalidUtf8ByteByByte)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain", "plain"},
+        {"F \u00B0 \u25CF \U0001F600", "F \u00B0 \u25CF \U0001F600"}, // 2, 3 and 4 bytes
+        {"\x1b]2;PWNED\x07", "\\x1B]2;PWNED\\x07"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"a\rb\nc\td\x7f", R"(a\x0Db\x0Ac\x09d\x7F)"},
+        {"\u0085\u009B\u00A0", "\\xC2\\x85\\xC2\\x9B\u00A0"}, // C1 controls; no-break space is text
+        {"\x80x\xbf", "\\x80x\\xBF"}, // stray continuation bytes
+        {"\xc3", "\\xC3"}, // cut short at the end
+        {"\xe2\x82x", "\\xE2\\x82x"}, // cut short before a character
+        {"\xc0\xaf\xe0\x80\xaf\xf0\x80\x80\xaf", R"(\xC0\xAF\xE0\x80\xAF\xF0\x80\x80\xAF)"}, // overlong
+        {"\xed\xa0\x80\xed\x9f\xbf", "\\xED\\xA0\\x80\ud7ff"}, // a surrogate, then U+D7FF
+        {"\xf4\x8f\xbf\xbf\xf4\x90\x80\x80\xf5", "\U0010FFFF\\xF4\\x90\\x80\\x80\\xF5"}, // around U+10FFFF
+    };
+    for (const auto& [text, safe] : cases) {
+        EXPECT_EQ(SafeText(text), safe) << safe;
+        EXPECT_EQ(SafeText(safe), safe) << "escaped twice";
     }
 }
 
