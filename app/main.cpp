@@ -1,7 +1,8 @@
-// Start-up: the application object, the editor window as the main window,
-// the About and Manual windows created hidden, then the event loop. The
-// program ends through File, Exit or the editor window's closing (status 0),
-// or through Abort in the error dialog.
+// Start-up: the application object, the command line, the editor window as
+// the main window (with the file the command line names), then the event
+// loop. The About and Manual windows are made the first time the Help menu
+// shows them. The program ends through File, Exit or the editor window's
+// closing (status 0), or through Abort in the error dialog.
 #include "app/AppIdentity.h"
 #include "editor/QtDialogs.h"
 #include "editor/RmApplication.h"
@@ -9,6 +10,53 @@
 #include "help/UAbout.h"
 #include "help/uman.h"
 #include "image/ImageFile.h"
+
+#include <QCommandLineParser>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#ifndef RM4_VERSION
+#define RM4_VERSION "unknown"
+#endif
+
+namespace {
+
+// The file the command line names, if any. --help, --version and a faulty
+// command line end the program here, as Qt's parser does.
+std::optional<QString> FileToOpen(const QCoreApplication& app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Editor for the character-generator ROM of the RM4/150 teleprinter."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("A font image to start with, loaded as File, Load does."),
+                                 QStringLiteral("[FILE]"));
+    parser.process(app);
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        std::fprintf(stderr, "%s: one FILE at most\n", qPrintable(QCoreApplication::applicationName()));
+        std::exit(EXIT_FAILURE);
+    }
+    if (files.isEmpty())
+        return std::nullopt;
+    return files.first();
+}
+
+// The window, made the first time it is asked for.
+template <typename Window>
+QWidget* Made(std::unique_ptr<Window>& window)
+{
+    if (!window)
+        window = std::make_unique<Window>();
+    return window.get();
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -20,18 +68,22 @@ int main(int argc, char* argv[])
     QtDialogs dialogs;
     RmApplication app(argc, argv);
     RmApplication::setApplicationName(QStringLiteral("RM4FontZudez"));
+    RmApplication::setApplicationVersion(QStringLiteral(RM4_VERSION));
     RmApplication::setDesktopFileName(AppDesktopFileName());
+    const std::optional<QString> file = FileToOpen(app);
     RmApplication::setWindowIcon(ApplicationIcon());
     // Closing the last visible window must not end the program by itself:
     // the editor window's closing asks its questions first.
     RmApplication::setQuitOnLastWindowClosed(false);
     app.setDialogs(&dialogs);
 
+    std::unique_ptr<TForm1> about;
+    std::unique_ptr<TForm2> manual;
     TZAZIREZI editor(dialogs);
     dialogs.setWindow(&editor);
-    TForm1 about;
-    TForm2 manual;
-    editor.setHelpWindows(&about, &manual);
+    editor.setHelpWindows([&about] { return Made(about); }, [&manual] { return Made(manual); });
+    if (file)
+        editor.loadAtStart(*file);
     editor.show();
     return RmApplication::exec();
 }
