@@ -25,9 +25,12 @@
 namespace {
 
 // The file the command line names, if any. --help, --version and a faulty
-// command line end the program here, as Qt's parser does.
-std::optional<QString> FileToOpen(const QCoreApplication& app)
+// command line end the program here, as Qt's parser does: read with an
+// application object of its own that needs no display, so that they work
+// in any terminal.
+std::optional<QString> FileToOpen(int& argc, char** argv)
 {
+    const QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Editor for the character-generator ROM of the RM4/150 teleprinter."));
@@ -39,7 +42,7 @@ std::optional<QString> FileToOpen(const QCoreApplication& app)
     parser.process(app);
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
-        std::fprintf(stderr, "%s: one FILE at most\n", qPrintable(QCoreApplication::applicationName()));
+        std::fputs("rm4fontzudez: one FILE at most\n", stderr);
         std::exit(EXIT_FAILURE);
     }
     if (files.isEmpty())
@@ -66,11 +69,11 @@ int main(int argc, char* argv[])
     // Created before the application object so that it outlives it: the
     // application reports failures through it to the very end.
     QtDialogs dialogs;
-    RmApplication app(argc, argv);
     RmApplication::setApplicationName(QStringLiteral("RM4FontZudez"));
     RmApplication::setApplicationVersion(QStringLiteral(RM4_VERSION));
+    const std::optional<QString> file = FileToOpen(argc, argv);
+    RmApplication app(argc, argv);
     RmApplication::setDesktopFileName(AppDesktopFileName());
-    const std::optional<QString> file = FileToOpen(app);
     RmApplication::setWindowIcon(ApplicationIcon());
     // Closing the last visible window must not end the program by itself:
     // the editor window's closing asks its questions first.
