@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #ifndef RM4_VERSION
 #define RM4_VERSION "unknown"
@@ -24,13 +25,11 @@
 
 namespace {
 
-// The file the command line names, if any. --help, --version and a faulty
-// command line end the program here, as Qt's parser does: read with an
-// application object of its own that needs no display, so that they work
-// in any terminal.
-std::optional<QString> FileToOpen(int& argc, char** argv)
+// The file the command line names, if any, read after the application
+// object has taken Qt's own options out. --help, --version and a faulty
+// command line end the program here, as Qt's parser does.
+std::optional<QString> FileToOpen(const QCoreApplication& app)
 {
-    const QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Editor for the character-generator ROM of the RM4/150 teleprinter."));
@@ -48,6 +47,19 @@ std::optional<QString> FileToOpen(int& argc, char** argv)
     if (files.isEmpty())
         return std::nullopt;
     return files.first();
+}
+
+// Whether the command line asks for help or the version: these are
+// answered before the window system is reached, so that they work in a
+// terminal without a display.
+bool AsksForHelpOrVersion(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (arg == "-h" || arg == "--help" || arg == "-?" || arg == "--help-all" || arg == "-v" || arg == "--version")
+            return true;
+    }
+    return false;
 }
 
 // The window, made the first time it is asked for.
@@ -71,9 +83,13 @@ int main(int argc, char* argv[])
     QtDialogs dialogs;
     RmApplication::setApplicationName(QStringLiteral("RM4FontZudez"));
     RmApplication::setApplicationVersion(QStringLiteral(RM4_VERSION));
-    const std::optional<QString> file = FileToOpen(argc, argv);
+    if (AsksForHelpOrVersion(argc, argv)) {
+        const QCoreApplication core(argc, argv);
+        FileToOpen(core); // prints and ends the program
+    }
     RmApplication app(argc, argv);
     RmApplication::setDesktopFileName(AppDesktopFileName());
+    const std::optional<QString> file = FileToOpen(app);
     RmApplication::setWindowIcon(ApplicationIcon());
     // Closing the last visible window must not end the program by itself:
     // the editor window's closing asks its questions first.
