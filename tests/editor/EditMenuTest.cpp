@@ -2,8 +2,8 @@
 // the glyph clipboard in rm4font's glyph text, their keys, and which items
 // are greyed. Every item but Copy is a grid edit: the grid, the flags, the
 // error line and the address marker change as for a click, the image never.
-#include "tests/editor/EditorTestSupport.h"
 #include "image/ImageFile.h"
+#include "tests/editor/EditorTestSupport.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/TempDir.h"
 #include "tool/GlyphText.h"
@@ -97,45 +97,43 @@ TEST_P(Transform, IsOneUndoableGridEditThatRecolours)
     expectUnwrittenEdit(GetParam().after, pairsLeft);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Actions, Transform,
-    testing::Values(
-        TransformCase{"ShiftLeft",
-                      "MSHIFTL",
-                      {".........", ".........", "..RR.....", ".........", ".........", ".........", ".......#.",
-                       "--------B"}},
-        TransformCase{"ShiftRight",
-                      "MSHIFTR",
-                      {".#.......", ".........", "....RR...", ".........", ".........", ".........", ".........",
-                       "--------B"}},
-        TransformCase{"ShiftUp",
-                      "MSHIFTU",
-                      {".........", "...RR....", ".........", ".........", ".........", "........#", ".........",
-                       "--------B"}},
-        TransformCase{"ShiftDown",
-                      "MSHIFTD",
-                      {".........", "#........", ".........", "...RR....", ".........", ".........", ".........",
-                       "--------B"}},
-        TransformCase{"MirrorLeftToRight",
-                      "MMIRRORH",
-                      {"........#", ".........", "....RR...", ".........", ".........", ".........", "#........",
-                       "--------B"}},
-        TransformCase{"MirrorTopToBottom",
-                      "MMIRRORV",
-                      {"........#", ".........", ".........", ".........", "...RR....", ".........", "#........",
-                       "--------B"}},
-        TransformCase{"Invert",
-                      "MINVERT",
-                      {".RRRRRRRR", "RRRRRRRRR", "RRR..RRRR", "RRRRRRRRR", "RRRRRRRRR", "RRRRRRRRR", "RRRRRRRR.",
-                       "--------B"}}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Actions, Transform,
+                         testing::Values(TransformCase{"ShiftLeft",
+                                                       "MSHIFTL",
+                                                       {".........", ".........", "..RR.....", ".........", ".........",
+                                                        ".........", ".......#.", "--------B"}},
+                                         TransformCase{"ShiftRight",
+                                                       "MSHIFTR",
+                                                       {".#.......", ".........", "....RR...", ".........", ".........",
+                                                        ".........", ".........", "--------B"}},
+                                         TransformCase{"ShiftUp",
+                                                       "MSHIFTU",
+                                                       {".........", "...RR....", ".........", ".........", ".........",
+                                                        "........#", ".........", "--------B"}},
+                                         TransformCase{"ShiftDown",
+                                                       "MSHIFTD",
+                                                       {".........", "#........", ".........", "...RR....", ".........",
+                                                        ".........", ".........", "--------B"}},
+                                         TransformCase{"MirrorLeftToRight",
+                                                       "MMIRRORH",
+                                                       {"........#", ".........", "....RR...", ".........", ".........",
+                                                        ".........", "#........", "--------B"}},
+                                         TransformCase{"MirrorTopToBottom",
+                                                       "MMIRRORV",
+                                                       {"........#", ".........", ".........", ".........", "...RR....",
+                                                        ".........", "#........", "--------B"}},
+                                         TransformCase{"Invert",
+                                                       "MINVERT",
+                                                       {".RRRRRRRR", "RRRRRRRRR", "RRR..RRRR", "RRRRRRRRR", "RRRRRRRRR",
+                                                        "RRRRRRRRR", "RRRRRRRR.", "--------B"}}),
+                         CaseName());
 
 TEST_F(EditMenu, ItemsThatCannotActAreGreyedAndDoNothing)
 {
     // A fresh slot: no history, nothing to move; Invert and Copy can act.
     const std::pair<const char*, bool> fresh[] = {
-        {"MUNDO", false},   {"MREDO", false},    {"MCOPY", true},     {"MSHIFTL", false}, {"MSHIFTR", false},
-        {"MSHIFTU", false}, {"MSHIFTD", false},  {"MMIRRORH", false}, {"MMIRRORV", false}, {"MINVERT", true},
+        {"MUNDO", false},   {"MREDO", false},   {"MCOPY", true},     {"MSHIFTL", false},  {"MSHIFTR", false},
+        {"MSHIFTU", false}, {"MSHIFTD", false}, {"MMIRRORH", false}, {"MMIRRORV", false}, {"MINVERT", true},
     };
     for (const auto& [name, on] : fresh)
         EXPECT_EQ(enabled(name), on) << name;
@@ -155,8 +153,9 @@ TEST_F(EditMenu, ItemsThatCannotActAreGreyedAndDoNothing)
     trigger("MMIRRORH"); // greyed: no step, no change
     EXPECT_EQ(grid(), before);
     trigger("MUNDO");
-    EXPECT_EQ(grid(), JoinRows({".........", ".........", "#........", ".........", ".........", ".........",
-                                ".........", "--------."}));
+    EXPECT_EQ(grid(),
+              JoinRows({".........", ".........", "#........", ".........", ".........", ".........", ".........",
+                        "--------."}));
 }
 
 // ---- Undo and Redo ----
@@ -165,13 +164,12 @@ TEST_F(EditMenu, UndoAndRedoWalkTheClicksAndANewEditDropsWhatWasUndone)
 {
     click(2, 2);
     click(2, 3); // a pair
-    expectUnwrittenEdit({".........", ".RR......", ".........", ".........", ".........", ".........", ".........",
-                         "--------."},
-                        true);
+    expectUnwrittenEdit(
+        {".........", ".RR......", ".........", ".........", ".........", ".........", ".........", "--------."}, true);
     trigger("MUNDO");
-    expectUnwrittenEdit({".........", ".#.......", ".........", ".........", ".........", ".........", ".........",
-                         "--------."},
-                        false);
+    expectUnwrittenEdit(
+        {".........", ".#.......", ".........", ".........", ".........", ".........", ".........", "--------."},
+        false);
     trigger("MUNDO");
     // Back to the empty grid, but still an edit, as after a click.
     expectUnwrittenEdit(EmptyGrid, false);
@@ -181,18 +179,17 @@ TEST_F(EditMenu, UndoAndRedoWalkTheClicksAndANewEditDropsWhatWasUndone)
 
     trigger("MREDO");
     trigger("MREDO");
-    expectUnwrittenEdit({".........", ".RR......", ".........", ".........", ".........", ".........", ".........",
-                         "--------."},
-                        true);
+    expectUnwrittenEdit(
+        {".........", ".RR......", ".........", ".........", ".........", ".........", ".........", "--------."}, true);
     EXPECT_FALSE(enabled("MREDO"));
 
     trigger("MUNDO");
     click(5, 5);
     EXPECT_FALSE(enabled("MREDO"));
     trigger("MREDO");
-    expectUnwrittenEdit({".........", ".#.......", ".........", ".........", "....#....", ".........", ".........",
-                         "--------."},
-                        false);
+    expectUnwrittenEdit(
+        {".........", ".#.......", ".........", ".........", "....#....", ".........", ".........", "--------."},
+        false);
 }
 
 TEST_F(EditMenu, KeepsAtLeastAHundredSteps)
@@ -229,8 +226,9 @@ TEST_F(EditMenu, ClearAnsweredYesIsAStepAndWriteIsNone)
     dialogs.clearCalls();
 
     trigger("MUNDO"); // undoes Clear: the written glyph with its mark
-    EXPECT_EQ(grid(), JoinRows({"#........", ".........", ".........", ".........", ".........", ".........",
-                                ".........", "--------B"}));
+    EXPECT_EQ(grid(),
+              JoinRows({"#........", ".........", ".........", ".........", ".........", ".........", ".........",
+                        "--------B"}));
     trigger("MUNDO"); // undoes the click; the image keeps what was written
     EXPECT_EQ(grid(), JoinRows(EmptyGrid));
     EXPECT_EQ(currentFlags(), (Flags{true, false, true, false}));
@@ -273,15 +271,16 @@ TEST_F(EditMenu, CopyThenPasteIntoAnotherSlotGivesTheSameGrid)
     draw(Drawn);
     trigger("MCOPY");
     // The grid as shown, pair included, as rm4font writes a slot's block.
-    EXPECT_EQ(clipboard()->text(), QStringLiteral("slot $00  [00.000] --> 11.100  it U 7  us U 7\n"
-                                                  "    #........\n"
-                                                  "    .........\n"
-                                                  "    ...##....\n"
-                                                  "    .........\n"
-                                                  "    .........\n"
-                                                  "    .........\n"
-                                                  "    ........#\n"
-                                                  "    --------M\n"));
+    EXPECT_EQ(clipboard()->text(),
+              QStringLiteral("slot $00  [00.000] --> 11.100  it U 7  us U 7\n"
+                             "    #........\n"
+                             "    .........\n"
+                             "    ...##....\n"
+                             "    .........\n"
+                             "    .........\n"
+                             "    .........\n"
+                             "    ........#\n"
+                             "    --------M\n"));
     dialogs.answerYesNo(false);
     press("BNEXT");
     dialogs.clearCalls();
@@ -351,11 +350,10 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{"IndentedWithoutHeaderMarkMissing",
                   "\n  #.......#\n  #.......#\n  #.......#\n  #.#.#.#.#\n  #.......#\n  #.......#\n  #.......#\n"
                   "  !-!-!-!-_\n",
-                  GridPicture{"#.......#", "#.......#", "#.......#", "#.#.#.#.#", "#.......#", "#.......#",
-                              "#.......#", "--------."}},
+                  GridPicture{"#.......#", "#.......#", "#.......#", "#.#.#.#.#", "#.......#", "#.......#", "#.......#",
+                              "--------."}},
         PasteCase{"WholeFontFile", FontText(), std::nullopt},
-        PasteCase{"Prose", "Dear restorer, the glyph follows.", std::nullopt},
-        PasteCase{"Empty", "", std::nullopt}),
+        PasteCase{"Prose", "Dear restorer, the glyph follows.", std::nullopt}, PasteCase{"Empty", "", std::nullopt}),
     CaseName());
 
 TEST_F(EditMenu, PasteFollowsTheClipboardOnceItChanges)
@@ -460,8 +458,9 @@ TEST_F(StartFile, ThatCannotBeLoadedIsReportedOnceTheWindowIsUp)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_TRUE(QTest::qWaitFor([this] { return !dialogs.calls().empty(); }, 5000));
     QTest::qWait(20);
-    EXPECT_EQ(dialogs.calls(), (std::vector<ScriptedDialogs::Call>{
-                                   {ScriptedDialogs::Kind::Error, {}, QStringLiteral("File not found.")}}));
+    EXPECT_EQ(
+        dialogs.calls(),
+        (std::vector<ScriptedDialogs::Call>{{ScriptedDialogs::Kind::Error, {}, QStringLiteral("File not found.")}}));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("RM4/150 Vuda Darad - NoName"));
     EXPECT_EQ(window.fontBuf(), TBuf{});
     EXPECT_TRUE(window.isVisible());

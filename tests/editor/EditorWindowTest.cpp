@@ -155,29 +155,31 @@ TEST_F(EditorWindow, MenuBarHoldsFileEditAndHelpWithTheirKeys)
     };
     auto keys = [](const char* text) { return QKeySequence::listFromString(QString::fromLatin1(text)); };
     EXPECT_EQ(menus[0]->text(), QStringLiteral("&File"));
-    EXPECT_EQ(items(menus[0]), (Items{{"MLOAD", "&Load", keys("Ctrl+O")},
-                                      {"MSAVE", "&Save", keys("Ctrl+S")},
-                                      {"", "", {}},
-                                      {"MEXIT", "Exit", keys("Ctrl+Q")}}));
+    EXPECT_EQ(items(menus[0]),
+              (Items{{"MLOAD", "&Load", keys("Ctrl+O")},
+                     {"MSAVE", "&Save", keys("Ctrl+S")},
+                     {"", "", {}},
+                     {"MEXIT", "Exit", keys("Ctrl+Q")}}));
     EXPECT_EQ(menus[1]->text(), QStringLiteral("&Edit"));
     const QList<QKeySequence> undo = window.findChild<QAction*>(QStringLiteral("MUNDO"))->shortcuts();
     EXPECT_TRUE(undo.contains(QKeySequence::listFromString(QStringLiteral("Ctrl+Z")).first()));
     for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Undo))
         EXPECT_TRUE(undo.contains(key)) << key.toString().toStdString();
-    EXPECT_EQ(items(menus[1]), (Items{{"MUNDO", "&Undo", undo},
-                                      {"MREDO", "&Redo", keys("Ctrl+Shift+Z; Ctrl+Y")},
-                                      {"", "", {}},
-                                      {"MCOPY", "&Copy glyph", keys("Ctrl+C")},
-                                      {"MPASTE", "&Paste glyph", keys("Ctrl+V")},
-                                      {"", "", {}},
-                                      {"MSHIFTL", "Shift &left", keys("Alt+Left")},
-                                      {"MSHIFTR", "Shift &right", keys("Alt+Right")},
-                                      {"MSHIFTU", "Shift &up", keys("Alt+Up")},
-                                      {"MSHIFTD", "Shift &down", keys("Alt+Down")},
-                                      {"", "", {}},
-                                      {"MMIRRORH", "&Mirror left to right", {}},
-                                      {"MMIRRORV", "Mirror &top to bottom", {}},
-                                      {"MINVERT", "&Invert", {}}}));
+    EXPECT_EQ(items(menus[1]),
+              (Items{{"MUNDO", "&Undo", undo},
+                     {"MREDO", "&Redo", keys("Ctrl+Shift+Z; Ctrl+Y")},
+                     {"", "", {}},
+                     {"MCOPY", "&Copy glyph", keys("Ctrl+C")},
+                     {"MPASTE", "&Paste glyph", keys("Ctrl+V")},
+                     {"", "", {}},
+                     {"MSHIFTL", "Shift &left", keys("Alt+Left")},
+                     {"MSHIFTR", "Shift &right", keys("Alt+Right")},
+                     {"MSHIFTU", "Shift &up", keys("Alt+Up")},
+                     {"MSHIFTD", "Shift &down", keys("Alt+Down")},
+                     {"", "", {}},
+                     {"MMIRRORH", "&Mirror left to right", {}},
+                     {"MMIRRORV", "Mirror &top to bottom", {}},
+                     {"MINVERT", "&Invert", {}}}));
     EXPECT_EQ(menus[2]->text(), QStringLiteral("&Help"));
     EXPECT_EQ(items(menus[2]), (Items{{"MMAN", "&Manual", keys("F1")}, {"MINFO", "&About", {}}}));
 }

@@ -7,8 +7,8 @@
 namespace rm4::model {
 
 const std::array<const char*, EditItemCount> EditItemNames{
-    "Undo", "Redo", "Copy glyph", "Paste glyph", "Shift left", "Shift right", "Shift up", "Shift down",
-    "Mirror left to right", "Mirror top to bottom", "Invert",
+    "Undo",     "Redo",       "Copy glyph",           "Paste glyph",          "Shift left", "Shift right",
+    "Shift up", "Shift down", "Mirror left to right", "Mirror top to bottom", "Invert",
 };
 
 std::string Describe(const Action& a)
@@ -533,10 +533,10 @@ Action Generator::draw(const EditorModel& m, Kind kind)
     a.file.abort = below(3) == 0;
     // Undo most, then Redo and Paste, each other item once.
     static constexpr std::array<EditItem, 16> Items{
-        EditItem::Undo,      EditItem::Undo,       EditItem::Undo,    EditItem::Undo,      EditItem::Redo,
-        EditItem::Redo,      EditItem::Copy,       EditItem::Paste,   EditItem::Paste,     EditItem::ShiftLeft,
-        EditItem::ShiftRight, EditItem::ShiftUp,   EditItem::ShiftDown, EditItem::MirrorH, EditItem::MirrorV,
-        EditItem::Invert,
+        EditItem::Undo,      EditItem::Undo,      EditItem::Undo,       EditItem::Undo,
+        EditItem::Redo,      EditItem::Redo,      EditItem::Copy,       EditItem::Paste,
+        EditItem::Paste,     EditItem::ShiftLeft, EditItem::ShiftRight, EditItem::ShiftUp,
+        EditItem::ShiftDown, EditItem::MirrorH,   EditItem::MirrorV,    EditItem::Invert,
     };
     a.edit = Items[below(Items.size())];
     return a;

@@ -140,8 +140,8 @@ void WindowSession::applyToWindow(const Action& a)
     case Kind::Close: handle->close(); break; // as the window manager closes it
     case Kind::Edit: {
         static constexpr std::array<const char*, EditItemCount> Names{
-            "MUNDO", "MREDO", "MCOPY", "MPASTE", "MSHIFTL", "MSHIFTR", "MSHIFTU", "MSHIFTD", "MMIRRORH", "MMIRRORV",
-            "MINVERT",
+            "MUNDO",   "MREDO",   "MCOPY",    "MPASTE",   "MSHIFTL", "MSHIFTR",
+            "MSHIFTU", "MSHIFTD", "MMIRRORH", "MMIRRORV", "MINVERT",
         };
         // As the menu or its key does: a greyed item does nothing.
         window_->findChild<QAction*>(QString::fromLatin1(Names[static_cast<std::size_t>(a.edit)]))->trigger();
