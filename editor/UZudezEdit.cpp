@@ -22,7 +22,7 @@ namespace {
 
 // A block is a few hundred characters; a longer text on the clipboard is
 // something else, and is not even converted.
-constexpr qsizetype LongestBlock = 64 * 1024;
+constexpr qsizetype LongestBlock = qsizetype{64} * 1024;
 
 // The glyph of the block on the clipboard, if it holds one.
 std::optional<GlyphBytes> ClipboardBlock()
