@@ -163,30 +163,27 @@ expected=800020000000000003800020000000000003$(printf '00%.0s' $(seq 238))
 actual=$(od -An -v -tx1 "$work/out/glyph.bin" | tr -d ' \n')
 [ "$actual" = "$expected" ] || fail "glyph.bin holds $actual"
 
+# Closes the window as a window manager does and expects the program to end
+# with status 0 within 20 s; the argument tells the run apart in messages.
+close_and_expect_success() {
+    local status=0
+    "$close_window" "$window"
+    for _ in $(seq 200); do
+        kill -0 "$program_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$program_pid" 2>/dev/null && fail "the program$1 still runs 20 s after its window was closed"
+    wait "$program_pid" || status=$?
+    program_pid=
+    [ "$status" -eq 0 ] || fail "exit status $status$1"
+}
+
 # Closing the window with nothing unsaved ends the program without a question.
-"$close_window" "$window"
-for _ in $(seq 200); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$program_pid" 2>/dev/null && fail "the program still runs 20 s after its window was closed"
-status=0
-wait "$program_pid" || status=$?
-program_pid=
-[ "$status" -eq 0 ] || fail "exit status $status"
+close_and_expect_success ""
 
 # The saved file named on the command line is loaded at start.
 "$program" "$work/out/glyph.bin" >"$work/program.log" 2>&1 &
 program_pid=$!
 window=$(wait_for "editor window with the file" xdotool search --onlyvisible --name '^RM4/150 Vuda Darad - glyph\.bin$' | head -n1)
-"$close_window" "$window"
-for _ in $(seq 200); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$program_pid" 2>/dev/null && fail "the program started with a file still runs 20 s after its window was closed"
-status=0
-wait "$program_pid" || status=$?
-program_pid=
-[ "$status" -eq 0 ] || fail "exit status $status after starting with a file"
+close_and_expect_success " started with a file"
 echo "PASS"
