@@ -172,8 +172,11 @@ private:
     // The grid after Undo or Redo, which are grid edits but no steps.
     void restoreGrid(const GlyphGrid& restored);
     void transformGrid(GridTransform transform);
-    // Greys the items that cannot act on the grid and the history shown.
+    // Greys Undo and Redo when the history shown has nothing for them.
     void updateEditActions();
+    // Greys the transforms that would change nothing, while the menu is
+    // shown; with the menu closed they are all available.
+    void updateTransformActions(bool menuShown);
     // Greys Paste unless the clipboard holds a readable block. Read only
     // when the Edit menu opens or Paste runs: until then Paste stays
     // available, and does nothing when it finds no block.

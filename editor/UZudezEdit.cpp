@@ -81,23 +81,34 @@ void TZAZIREZI::createEditMenu(QMenuBar* bar)
     };
     for (const auto& [action, handler] : handlers)
         connect(action, &QAction::triggered, this, [this, handler = handler] { guarded([&] { (this->*handler)(); }); });
-    connect(MEDIT, &QMenu::aboutToShow, this, [this] { guarded([this] { updatePasteAction(); }); });
+    connect(MEDIT, &QMenu::aboutToShow, this, [this] {
+        guarded([this] {
+            updateTransformActions(true);
+            updatePasteAction();
+        });
+    });
+    connect(MEDIT, &QMenu::aboutToHide, this, [this] { updateTransformActions(false); });
 }
 
 void TZAZIREZI::updateEditActions()
 {
     MUNDO->setEnabled(history_.canUndo());
     MREDO->setEnabled(history_.canRedo());
+}
+
+void TZAZIREZI::updateTransformActions(bool menuShown)
+{
     const std::pair<QAction*, GridTransform> transforms[] = {
         {MSHIFTL, GridTransform::ShiftLeft},        {MSHIFTR, GridTransform::ShiftRight},
         {MSHIFTU, GridTransform::ShiftUp},          {MSHIFTD, GridTransform::ShiftDown},
         {MMIRRORH, GridTransform::MirrorLeftRight}, {MMIRRORV, GridTransform::MirrorTopBottom},
         {MINVERT, GridTransform::Invert},
     };
-    // A transform that would leave every dot as it is cannot act.
-    const TDots on = OnDots(grid_);
+    // A transform that would leave every dot as it is cannot act. While the
+    // menu is closed they stay available to their keys, which do nothing
+    // then: greying them at every click would cost more than the click.
     for (const auto& [action, transform] : transforms)
-        action->setEnabled(OnDots(TransformGrid(grid_, transform)) != on);
+        action->setEnabled(!menuShown || TransformChangesGrid(grid_, transform));
 }
 
 void TZAZIREZI::updatePasteAction()
@@ -160,9 +171,8 @@ void TZAZIREZI::MPASTEClick()
 
 void TZAZIREZI::transformGrid(GridTransform transform)
 {
-    const GlyphGrid transformed = TransformGrid(grid_, transform);
-    if (OnDots(transformed) != OnDots(grid_))
-        editGrid(transformed);
+    if (TransformChangesGrid(grid_, transform))
+        editGrid(TransformGrid(grid_, transform));
 }
 
 void TZAZIREZI::MSHIFTLClick() { transformGrid(GridTransform::ShiftLeft); }

@@ -92,4 +92,33 @@ GlyphGrid TransformGrid(const GlyphGrid& grid, GridTransform transform)
     return GlyphGrid(moved);
 }
 
+bool TransformChangesGrid(const GlyphGrid& grid, GridTransform transform)
+{
+    constexpr int LastRow = MarkRow - 1;
+    auto on = [&grid](int row, int column) {
+        const DotState state = grid.state(row, column);
+        return state == DotState::On || state == DotState::Error;
+    };
+    for (int row = 1; row <= LastRow; ++row) {
+        for (int column = 1; column <= Columns; ++column) {
+            switch (transform) {
+            case GridTransform::MirrorLeftRight:
+                if (on(row, column) != on(row, Columns + 1 - column))
+                    return true;
+                break;
+            case GridTransform::MirrorTopBottom:
+                if (on(row, column) != on(LastRow + 1 - row, column))
+                    return true;
+                break;
+            case GridTransform::Invert: return true;
+            default: // a shift moves the last dot of its way past the others or off the grid
+                if (on(row, column))
+                    return true;
+                break;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace rm4

@@ -104,4 +104,9 @@ enum class GridTransform {
 // keeps its state. Dots in Error count as on; the result is not checked yet.
 GlyphGrid TransformGrid(const GlyphGrid& grid, GridTransform transform);
 
+// Whether TransformGrid would change which dots are on: a shift when any
+// drawable dot is on, a mirror when they are not symmetric about its axis,
+// Invert always. Cheap enough to grey the Edit menu after every click.
+bool TransformChangesGrid(const GlyphGrid& grid, GridTransform transform);
+
 } // namespace rm4

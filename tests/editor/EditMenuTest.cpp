@@ -49,13 +49,26 @@ protected:
             click(row, column);
     }
 
-    // What the Edit menu shows as it opens.
+    QMenu* editMenu() const { return window.findChild<QMenu*>(QStringLiteral("MEDIT")); }
+
+    // The Edit menu opened and closed again.
     void openEditMenu()
     {
-        auto* menu = window.findChild<QMenu*>(QStringLiteral("MEDIT"));
-        ASSERT_NE(menu, nullptr);
-        menu->popup(window.mapToGlobal(QPoint(0, 0)));
-        menu->hide();
+        editMenu()->popup(window.mapToGlobal(QPoint(0, 0)));
+        editMenu()->hide();
+    }
+
+    // Which of the items are available while the Edit menu is open.
+    std::vector<std::pair<std::string, bool>> availableInMenu()
+    {
+        editMenu()->popup(window.mapToGlobal(QPoint(0, 0)));
+        std::vector<std::pair<std::string, bool>> available;
+        for (QAction* item : editMenu()->actions()) {
+            if (!item->isSeparator())
+                available.emplace_back(item->objectName().toStdString(), item->isEnabled());
+        }
+        editMenu()->hide();
+        return available;
     }
 
     static QClipboard* clipboard() { return QGuiApplication::clipboard(); }
@@ -128,34 +141,42 @@ INSTANTIATE_TEST_SUITE_P(Actions, Transform,
                                                         "RRRRRRRRR", "RRRRRRRR.", "--------B"}}),
                          CaseName());
 
-TEST_F(EditMenu, ItemsThatCannotActAreGreyedAndDoNothing)
+TEST_F(EditMenu, ItemsThatCannotActAreGreyedInTheMenuAndDoNothing)
 {
-    // A fresh slot: no history, nothing to move; Invert and Copy can act.
-    const std::pair<const char*, bool> fresh[] = {
-        {"MUNDO", false},   {"MREDO", false},   {"MCOPY", true},     {"MSHIFTL", false},  {"MSHIFTR", false},
-        {"MSHIFTU", false}, {"MSHIFTD", false}, {"MMIRRORH", false}, {"MMIRRORV", false}, {"MINVERT", true},
+    using Available = std::vector<std::pair<std::string, bool>>;
+    auto menuWith = [](bool undo, bool shiftLeftRight, bool mirrorH, bool mirrorV) {
+        return Available{{"MUNDO", undo},
+                         {"MREDO", false},
+                         {"MCOPY", true},
+                         {"MPASTE", false}, // nothing copied
+                         {"MSHIFTL", shiftLeftRight},
+                         {"MSHIFTR", shiftLeftRight},
+                         {"MSHIFTU", shiftLeftRight},
+                         {"MSHIFTD", shiftLeftRight},
+                         {"MMIRRORH", mirrorH},
+                         {"MMIRRORV", mirrorV},
+                         {"MINVERT", true}};
     };
-    for (const auto& [name, on] : fresh)
-        EXPECT_EQ(enabled(name), on) << name;
-
-    // A dot in the last column is dropped by Shift right, which so
-    // changes the grid; a symmetric row mirrors into itself.
+    clipboard()->clear();
+    // A fresh slot: no history, nothing to move or mirror.
+    EXPECT_EQ(availableInMenu(), menuWith(false, false, false, false));
+    // A dot in the last column is dropped by Shift right, which so changes
+    // the grid.
     click(3, 9);
-    EXPECT_TRUE(enabled("MUNDO"));
-    EXPECT_TRUE(enabled("MSHIFTL"));
-    EXPECT_TRUE(enabled("MSHIFTR"));
-    click(3, 9);
+    EXPECT_EQ(availableInMenu(), menuWith(true, true, true, true));
+    // A symmetric row mirrors into itself from left to right.
     click(3, 1);
-    click(3, 9);
-    EXPECT_FALSE(enabled("MMIRRORH"));
-    EXPECT_TRUE(enabled("MMIRRORV"));
+    EXPECT_EQ(availableInMenu(), menuWith(true, true, false, true));
+
+    // With the menu closed the keys reach every transform; one that would
+    // change nothing is no step.
     const std::string before = grid();
-    trigger("MMIRRORH"); // greyed: no step, no change
+    EXPECT_TRUE(enabled("MMIRRORH"));
+    trigger("MMIRRORH");
     EXPECT_EQ(grid(), before);
     trigger("MUNDO");
-    EXPECT_EQ(grid(),
-              JoinRows({".........", ".........", "#........", ".........", ".........", ".........", ".........",
-                        "--------."}));
+    EXPECT_EQ(grid(), JoinRows({".........", ".........", "........#", ".........", ".........", ".........",
+                                ".........", "--------."}));
 }
 
 // ---- Undo and Redo ----

@@ -186,7 +186,10 @@ class TransformGridTest : public testing::TestWithParam<TransformCase> {};
 
 TEST_P(TransformGridTest, MovesTheDrawableDotsAndLeavesTheMarkRow)
 {
-    EXPECT_EQ(Picture(TransformGrid(GridOf(GetParam().before), GetParam().transform)), GetParam().after);
+    const GlyphGrid before = GridOf(GetParam().before);
+    const GlyphGrid after = TransformGrid(before, GetParam().transform);
+    EXPECT_EQ(Picture(after), GetParam().after);
+    EXPECT_EQ(TransformChangesGrid(before, GetParam().transform), OnDots(after) != OnDots(before));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -217,7 +220,14 @@ INSTANTIATE_TEST_SUITE_P(
                     // Dots in Error are on, and come out unchecked.
                     TransformCase{"PairInErrorMovesAsOnDots", GridTransform::ShiftRight,
                                   "......... ......... ...RR.... ......... ......... ......... ......... --------.",
-                                  "......... ......... ....##... ......... ......... ......... ......... --------."}),
+                                  "......... ......... ....##... ......... ......... ......... ......... --------."},
+                    // Symmetric glyphs mirror into themselves.
+                    TransformCase{"MirrorLeftRightOfASymmetricGlyph", GridTransform::MirrorLeftRight,
+                                  "#.......# ......... ....#.... ......... ......... ......... #.......# --------B",
+                                  "#.......# ......... ....#.... ......... ......... ......... #.......# --------B"},
+                    TransformCase{"MirrorTopBottomOfSymmetricPairs", GridTransform::MirrorTopBottom,
+                                  "......... ......... ...RR.... #........ ...RR.... ......... ......... --------.",
+                                  "......... ......... ...##.... #........ ...##.... ......... ......... --------."}),
     test::CaseName());
 
 TEST(DotRgb, IsTheColourOfEachState)
