@@ -447,8 +447,8 @@ TEST_F(EditMenu, CtrlCInTheDumpBoxCopiesItsSelectionOtherwiseTheGlyph)
 // ---- Starting with a file ----
 
 class StartFile : public testing::Test {
-protected:
-    ScriptedDialogs dialogs;
+public:
+    ScriptedDialogs dialogs; // outlives the window
     TZAZIREZI window{dialogs};
     TempDir folder;
 };
