@@ -175,8 +175,9 @@ TEST_F(EditMenu, ItemsThatCannotActAreGreyedInTheMenuAndDoNothing)
     trigger("MMIRRORH");
     EXPECT_EQ(grid(), before);
     trigger("MUNDO");
-    EXPECT_EQ(grid(), JoinRows({".........", ".........", "........#", ".........", ".........", ".........",
-                                ".........", "--------."}));
+    EXPECT_EQ(grid(),
+              JoinRows({".........", ".........", "........#", ".........", ".........", ".........", ".........",
+                        "--------."}));
 }
 
 // ---- Undo and Redo ----
