@@ -1,7 +1,8 @@
-// Start-up: the application object, the editor window as the main window,
-// the About and Manual windows created hidden, then the event loop. The
-// program ends through File, Exit or the editor window's closing (status 0),
-// or through Abort in the error dialog.
+// Start-up: the application object, the command line, the editor window as
+// the main window (with the file the command line names), then the event
+// loop. The About and Manual windows are made the first time the Help menu
+// shows them. The program ends through File, Exit or the editor window's
+// closing (status 0), or through Abort in the error dialog.
 #include "app/AppIdentity.h"
 #include "editor/QtDialogs.h"
 #include "editor/RmApplication.h"
@@ -9,6 +10,68 @@
 #include "help/UAbout.h"
 #include "help/uman.h"
 #include "image/ImageFile.h"
+
+#include <QCommandLineParser>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#ifndef RM4_VERSION
+#define RM4_VERSION "unknown"
+#endif
+
+namespace {
+
+// The file the command line names, if any, read after the application
+// object has taken Qt's own options out. --help, --version and a faulty
+// command line end the program here, as Qt's parser does.
+std::optional<QString> FileToOpen(const QCoreApplication& app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Editor for the character-generator ROM of the RM4/150 teleprinter."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("A font image to start with, loaded as File, Load does."),
+                                 QStringLiteral("[FILE]"));
+    parser.process(app);
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        std::fputs("rm4fontzudez: one FILE at most\n", stderr);
+        std::exit(EXIT_FAILURE);
+    }
+    if (files.isEmpty())
+        return std::nullopt;
+    return files.first();
+}
+
+// Whether the command line asks for help or the version: these are
+// answered before the window system is reached, so that they work in a
+// terminal without a display.
+bool AsksForHelpOrVersion(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (arg == "-h" || arg == "--help" || arg == "-?" || arg == "--help-all" || arg == "-v" || arg == "--version")
+            return true;
+    }
+    return false;
+}
+
+// The window, made the first time it is asked for.
+template <typename Window>
+QWidget* Made(std::unique_ptr<Window>& window)
+{
+    if (!window)
+        window = std::make_unique<Window>();
+    return window.get();
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -18,20 +81,28 @@ int main(int argc, char* argv[])
     // Created before the application object so that it outlives it: the
     // application reports failures through it to the very end.
     QtDialogs dialogs;
-    RmApplication app(argc, argv);
     RmApplication::setApplicationName(QStringLiteral("RM4FontZudez"));
+    RmApplication::setApplicationVersion(QStringLiteral(RM4_VERSION));
+    if (AsksForHelpOrVersion(argc, argv)) {
+        const QCoreApplication core(argc, argv);
+        FileToOpen(core); // prints and ends the program
+    }
+    RmApplication app(argc, argv);
     RmApplication::setDesktopFileName(AppDesktopFileName());
+    const std::optional<QString> file = FileToOpen(app);
     RmApplication::setWindowIcon(ApplicationIcon());
     // Closing the last visible window must not end the program by itself:
     // the editor window's closing asks its questions first.
     RmApplication::setQuitOnLastWindowClosed(false);
     app.setDialogs(&dialogs);
 
+    std::unique_ptr<TForm1> about;
+    std::unique_ptr<TForm2> manual;
     TZAZIREZI editor(dialogs);
     dialogs.setWindow(&editor);
-    TForm1 about;
-    TForm2 manual;
-    editor.setHelpWindows(&about, &manual);
+    editor.setHelpWindows([&about] { return Made(about); }, [&manual] { return Made(manual); });
+    if (file)
+        editor.loadAtStart(*file);
     editor.show();
     return RmApplication::exec();
 }

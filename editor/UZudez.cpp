@@ -69,10 +69,10 @@ void TZAZIREZI::showTitle()
 
 void TZAZIREZI::setErrorLine(const QString& text) { SetLabelText(LERROR, text); }
 
-void TZAZIREZI::setHelpWindows(QWidget* about, QWidget* manual)
+void TZAZIREZI::setHelpWindows(WindowMaker about, WindowMaker manual)
 {
-    aboutWindow_ = about;
-    manualWindow_ = manual;
+    makeAbout_ = std::move(about);
+    makeManual_ = std::move(manual);
 }
 
 // ---- View ----
@@ -98,7 +98,10 @@ void TZAZIREZI::DispChar(int addr)
     // Shown once, by the check, so that a dot that keeps its state is not
     // repainted.
     grid_ = SlotGrid(FontBuf, addr);
+    // A slot shown from the image starts a new history.
+    history_.clear();
     CheckErrors();
+    updateEditActions();
 }
 
 void TZAZIREZI::DispData(int addr)
@@ -126,11 +129,7 @@ void TZAZIREZI::ShapeMouseUp(DotShape* Sender, Qt::MouseButton, Qt::KeyboardModi
     if (n < 1 || n > DotCount || Shapes[static_cast<std::size_t>(n - 1)] != Sender || IsDisabledDot(n))
         return;
 
-    grid_ = ToggleDot(grid_, n);
-    CharModified = true;
-    CharWritten = false;
-    CheckErrors(); // shows the grid and sets or empties the error line
-    DispData(Addr);
+    editGrid(ToggleDot(grid_, n));
 }
 
 // ---- Glyph commands ----
@@ -160,12 +159,14 @@ void TZAZIREZI::BCLEARClick()
     if (!dialogs_.askYesNo(WarningTitle, ClearQuestion))
         return;
     // No check: Dots keeps the glyph of the last one.
+    history_.record(grid_);
     grid_ = GlyphGrid{};
     showGrid();
     setErrorLine({});
     // The image keeps the slot's bytes until the next Write.
     CharModified = true;
     CharWritten = false;
+    updateEditActions();
 }
 
 bool TZAZIREZI::AskWriteCharacter()
@@ -213,9 +214,12 @@ void TZAZIREZI::Memo1DblClick() { Memo1->clear(); }
 // ---- Help menu ----
 
 namespace {
-void ShowModeless(QWidget* window)
+// Shows the window, made first if it does not exist yet.
+void ShowModeless(QPointer<QWidget>& window, const TZAZIREZI::WindowMaker& make)
 {
-    if (window == nullptr)
+    if (window.isNull() && make)
+        window = make();
+    if (window.isNull())
         return;
     window->show();
     window->raise();
@@ -223,9 +227,9 @@ void ShowModeless(QWidget* window)
 }
 } // namespace
 
-void TZAZIREZI::MMANClick() { ShowModeless(manualWindow_); }
+void TZAZIREZI::MMANClick() { ShowModeless(manualWindow_, makeManual_); }
 
-void TZAZIREZI::MINFOClick() { ShowModeless(aboutWindow_); }
+void TZAZIREZI::MINFOClick() { ShowModeless(aboutWindow_, makeAbout_); }
 
 // ---- File menu and closing ----
 
@@ -260,18 +264,47 @@ void TZAZIREZI::MLOADClick()
         BufModified = false;
         BufSaved = true;
     }
-    if (const std::optional<QString> path = dialogs_.runOpenDialog()) {
-        // A failed load throws here and changes nothing.
-        FontBuf = LoadImageFile(LocalPath(*path));
-        FileName = NamePart(*path);
-        CharModified = false;
-        CharWritten = false;
-        BufModified = false;
-        BufSaved = false;
-    }
+    if (const std::optional<QString> path = dialogs_.runOpenDialog())
+        loadFile(*path);
     Addr = 0;
     RefreshView();
     showTitle();
+}
+
+void TZAZIREZI::loadFile(const QString& path)
+{
+    // A failed load throws here and changes nothing.
+    FontBuf = LoadImageFile(LocalPath(path));
+    FileName = NamePart(path);
+    CharModified = false;
+    CharWritten = false;
+    BufModified = false;
+    BufSaved = false;
+}
+
+void TZAZIREZI::loadAtStart(const QString& path)
+{
+    try {
+        loadFile(path);
+        Addr = 0;
+        RefreshView();
+        showTitle();
+    } catch (...) {
+        startFailure_ = std::current_exception();
+        update();
+    }
+}
+
+void TZAZIREZI::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    if (startFailure_) {
+        // The window is on the screen now; the error dialog comes from the
+        // event loop, not from inside painting.
+        QMetaObject::invokeMethod(
+            this, [this, failure = std::exchange(startFailure_, nullptr)] { ReportFailure(dialogs_, failure); },
+            Qt::QueuedConnection);
+    }
 }
 
 bool TZAZIREZI::saveImage()

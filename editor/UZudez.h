@@ -7,6 +7,7 @@
 
 #include "editor/CommandGuard.h"
 #include "editor/Dialogs.h"
+#include "editor/GlyphHistory.h"
 #include "image/FontImage.h"
 #include "image/GlyphGrid.h"
 #include "ui/DesignScale.h"
@@ -16,11 +17,15 @@
 #include <QString>
 
 #include <array>
+#include <exception>
+#include <functional>
 #include <utility>
 
 class QAction;
 class QFrame;
 class QLabel;
+class QMenu;
+class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -54,8 +59,17 @@ public:
     // The image was changed by a write and not saved since.
     bool hasUnsavedChanges() const { return BufModified && !BufSaved; }
 
-    // The windows the Help menu shows; either may be null.
-    void setHelpWindows(QWidget* about, QWidget* manual);
+    // Makes a window the Help menu shows, the first time it is asked for.
+    using WindowMaker = std::function<QWidget*()>;
+    // The windows the Help menu shows, made when first shown; either maker
+    // may be empty, and the windows must outlive the editor window or be
+    // deleted by their owner.
+    void setHelpWindows(WindowMaker about, WindowMaker manual);
+
+    // Starts with the image file loaded as if chosen in Load. A file that
+    // cannot be loaded is reported in the error dialog once the window is
+    // on the screen; the editor then goes on with the empty image.
+    void loadAtStart(const QString& path);
 
     // View. A dot is repainted only when its own state changed.
     void DispChar(int addr);
@@ -84,6 +98,27 @@ public:
     void MMANClick();
     void MINFOClick();
 
+    // Edit menu. Every item but Copy is a grid edit, like a dot click: it
+    // changes only the grid, marks the glyph as edited, checks the spacing
+    // rule and is one step of the slot's history, which Undo and Redo walk
+    // (Undo and Redo themselves are not steps). An item that cannot act is
+    // greyed and does nothing.
+    void MUNDOClick();
+    void MREDOClick();
+    // Copy puts the grid as shown on the clipboard as a block of glyph text;
+    // Paste takes such a block into the grid. From the keyboard, with the
+    // focus in the dump box and text selected there, the keys of Copy copy
+    // that text instead.
+    void MCOPYClick();
+    void MPASTEClick();
+    void MSHIFTLClick();
+    void MSHIFTRClick();
+    void MSHIFTUClick();
+    void MSHIFTDClick();
+    void MMIRRORHClick();
+    void MMIRRORVClick();
+    void MINVERTClick();
+
     // File menu and closing. Input/output failures are not caught here:
     // they end the command at the failing step and reach the error boundary
     // every handler of the window runs through.
@@ -106,12 +141,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     // Construction and layout.
     void createControls();
     void createMenu();
+    void createEditMenu(QMenuBar* bar);
     // Fonts, positions and sizes from the design units at the current
     // screen resolution.
     void applyScale();
@@ -125,6 +162,27 @@ private:
     // Shows grid_ in the dot controls.
     void showGrid();
     void moveBy(int step);
+    // Load's step with a chosen file: image, name and flags; a failure
+    // throws before anything changes.
+    void loadFile(const QString& path);
+
+    // Edit menu.
+    // A grid edit: edited becomes the grid, one step of the history.
+    void editGrid(const GlyphGrid& edited);
+    // The grid after Undo or Redo, which are grid edits but no steps.
+    void restoreGrid(const GlyphGrid& restored);
+    void transformGrid(GridTransform transform);
+    // Greys Undo and Redo when the history shown has nothing for them.
+    void updateEditActions();
+    // Greys the transforms that would change nothing, while the menu is
+    // shown; with the menu closed they are all available.
+    void updateTransformActions(bool menuShown);
+    // Greys Paste unless the clipboard holds a readable block. Read only
+    // when the Edit menu opens or Paste runs: until then Paste stays
+    // available, and does nothing when it finds no block.
+    void updatePasteAction();
+    // The key events of the dump box: the keys of Copy copy its selection.
+    bool dumpKeyEvent(QEvent* event);
 
     // Runs a handler through the error boundary.
     template <typename Handler>
@@ -153,6 +211,11 @@ private:
     QString FileName = QStringLiteral("NoName");
     // The grid the dot controls show: the glyph being edited.
     GlyphGrid grid_;
+    // The edits of the slot shown, for Undo and Redo.
+    GlyphHistory history_;
+    // A file given at start that could not be loaded, reported once the
+    // window has been painted.
+    std::exception_ptr startFailure_;
 
     // Controls.
     QWidget* clientArea_ = nullptr;
@@ -174,7 +237,23 @@ private:
     QAction* MEXIT = nullptr;
     QAction* MMAN = nullptr;
     QAction* MINFO = nullptr;
+    QMenu* MEDIT = nullptr;
+    QAction* MUNDO = nullptr;
+    QAction* MREDO = nullptr;
+    QAction* MCOPY = nullptr;
+    QAction* MPASTE = nullptr;
+    QAction* MSHIFTL = nullptr;
+    QAction* MSHIFTR = nullptr;
+    QAction* MSHIFTU = nullptr;
+    QAction* MSHIFTD = nullptr;
+    QAction* MMIRRORH = nullptr;
+    QAction* MMIRRORV = nullptr;
+    QAction* MINVERT = nullptr;
+    // Set once Paste has begun to follow the clipboard's changes.
+    bool followsClipboard_ = false;
 
+    WindowMaker makeAbout_;
+    WindowMaker makeManual_;
     QPointer<QWidget> aboutWindow_;
     QPointer<QWidget> manualWindow_;
 

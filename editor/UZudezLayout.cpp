@@ -138,8 +138,12 @@ void TZAZIREZI::createControls()
     Memo1 = new QPlainTextEdit(clientArea_);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // Tab moves on to the buttons instead of typing a tab into the box.
+    // The dump is never read back: typing into it would only look like
+    // editing the image. Its text can still be selected and copied.
+    Memo1->setReadOnly(true);
+    // Tab moves on to the buttons.
     Memo1->setTabChangesFocus(true);
+    Memo1->installEventFilter(this);
     Memo1->viewport()->installEventFilter(this);
 
     Panel2 = new QFrame(clientArea_);
@@ -188,10 +192,19 @@ void TZAZIREZI::createMenu()
     file->addSeparator();
     MEXIT = newAction(file, QStringLiteral("MEXIT"), QStringLiteral("Exit"));
 
+    createEditMenu(bar);
+
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("MHELP"));
     MMAN = newAction(help, QStringLiteral("MMAN"), QStringLiteral("&Manual"));
     MINFO = newAction(help, QStringLiteral("MINFO"), QStringLiteral("&About"));
+
+    // Window shortcuts: they act while the editor window is the active
+    // one, never inside a dialog or a help window.
+    MLOAD->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    MSAVE->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    MEXIT->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    MMAN->setShortcut(QKeySequence(Qt::Key_F1));
     connect(MLOAD, &QAction::triggered, this, [this] { guarded([this] { MLOADClick(); }); });
     connect(MSAVE, &QAction::triggered, this, [this] { guarded([this] { MSAVEClick(); }); });
     connect(MEXIT, &QAction::triggered, this, [this] { guarded([this] { MEXITClick(); }); });
@@ -254,6 +267,8 @@ bool TZAZIREZI::eventFilter(QObject* watched, QEvent* event)
         layOutControls();
     } else if (Memo1 != nullptr && watched == Memo1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         guarded([this] { Memo1DblClick(); });
+        return true;
+    } else if (Memo1 != nullptr && watched == Memo1 && dumpKeyEvent(event)) {
         return true;
     }
     return QMainWindow::eventFilter(watched, event);

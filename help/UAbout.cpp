@@ -4,6 +4,10 @@
 #include <QLabel>
 #include <QPixmap>
 
+#ifndef RM4_VERSION
+#define RM4_VERSION "unknown"
+#endif
+
 namespace rm4 {
 
 namespace {
@@ -30,9 +34,11 @@ TForm1::TForm1(QWidget* parent)
     Label1 = MakeLabel(this, "Label1",
                        QStringLiteral("A little program to display and edit the RM4/150\n"
                                       "italian army teletypewriter font"));
-    // Between the description and the button.
+    // Between the description and the button: the version, the copyright
+    // and the licence.
     Label3 = MakeLabel(this, "Label3",
-                       QStringLiteral("Copyright \u00a9 2026 the RM4FontZudez developers.\n"
+                       QStringLiteral("Version " RM4_VERSION "\n"
+                                      "Copyright \u00a9 2026 the RM4FontZudez developers.\n"
                                       "This program comes with ABSOLUTELY NO WARRANTY. It is free software "
                                       "under the GNU General Public License, version 3 or any later version."));
     Label3->setWordWrap(true);

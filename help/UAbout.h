@@ -1,5 +1,5 @@
 // The About window: a picture of the teleprinter, the program's name and
-// purpose, and its licence notice.
+// purpose, its version and its licence notice.
 #pragma once
 
 #include "help/HelpWindow.h"

@@ -1,5 +1,6 @@
 #include "image/FontImage.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace rm4 {
@@ -11,17 +12,24 @@ constexpr std::uint8_t RowBit(int row) { return static_cast<std::uint8_t>(1U << 
 
 } // namespace
 
-TDots DecodeGlyph(const TBuf& image, int addr)
+TDots DecodeGlyph(const GlyphBytes& bytes)
 {
     TDots dots;
     for (int column = 1; column <= Columns; ++column) {
-        const std::uint8_t byte = image[static_cast<std::size_t>(addr + column - 1)];
+        const std::uint8_t byte = bytes[static_cast<std::size_t>(column - 1)];
         for (int row = 1; row <= Rows; ++row) {
             if (!IsDisabledDot(DotNumber(row, column)))
                 dots.set(row, column, (byte & RowBit(row)) != 0);
         }
     }
     return dots;
+}
+
+TDots DecodeGlyph(const TBuf& image, int addr)
+{
+    GlyphBytes bytes{};
+    std::copy_n(image.begin() + addr, SlotSize, bytes.begin());
+    return DecodeGlyph(bytes);
 }
 
 GlyphBytes EncodeGlyph(const TDots& dots)

@@ -66,6 +66,8 @@ private:
 // each column byte; dot 72 is bit 0 of the ninth byte. Bit 0 of the first
 // eight bytes belongs to a disabled dot and is decoded as off.
 TDots DecodeGlyph(const TBuf& image, int addr);
+// The same for a slot's 9 bytes on their own.
+TDots DecodeGlyph(const GlyphBytes& bytes);
 
 // The 9 column bytes of a glyph. Disabled dots never reach the bytes, so
 // bit 0 of bytes 0 to 7 is always 0.

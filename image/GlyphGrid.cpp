@@ -1,5 +1,7 @@
 #include "image/GlyphGrid.h"
 
+#include <optional>
+
 namespace rm4 {
 
 GlyphGrid SlotGrid(const TBuf& image, int addr) { return GlyphGrid(DecodeGlyph(image, addr)); }
@@ -49,6 +51,74 @@ GlyphGrid WithEndMark(const GlyphGrid& grid)
     on.setDot(MarkDot, true);
     // The mark row never holds a pair, so the check finds what it found before.
     return CheckSpacing(GlyphGrid(on));
+}
+
+namespace {
+
+// Where the dot at (row, column) of a transformed grid comes from, or
+// nothing when it comes from past an edge. Rows 1 to 7 only.
+std::optional<DotPos> Source(GridTransform transform, int row, int column)
+{
+    constexpr int LastRow = MarkRow - 1;
+    DotPos from{row, column};
+    switch (transform) {
+    case GridTransform::ShiftLeft: from.column = column + 1; break;
+    case GridTransform::ShiftRight: from.column = column - 1; break;
+    case GridTransform::ShiftUp: from.row = row + 1; break;
+    case GridTransform::ShiftDown: from.row = row - 1; break;
+    case GridTransform::MirrorLeftRight: from.column = Columns + 1 - column; break;
+    case GridTransform::MirrorTopBottom: from.row = LastRow + 1 - row; break;
+    case GridTransform::Invert: break;
+    }
+    if (from.row < 1 || from.row > LastRow || from.column < 1 || from.column > Columns)
+        return std::nullopt;
+    return from;
+}
+
+} // namespace
+
+GlyphGrid TransformGrid(const GlyphGrid& grid, GridTransform transform)
+{
+    const TDots on = OnDots(grid);
+    TDots moved;
+    for (int row = 1; row < MarkRow; ++row) {
+        for (int column = 1; column <= Columns; ++column) {
+            const std::optional<DotPos> from = Source(transform, row, column);
+            const bool wasOn = from && on(from->row, from->column);
+            moved.set(row, column, transform == GridTransform::Invert ? !wasOn : wasOn);
+        }
+    }
+    moved.setDot(MarkDot, on.dot(MarkDot));
+    return GlyphGrid(moved);
+}
+
+bool TransformChangesGrid(const GlyphGrid& grid, GridTransform transform)
+{
+    constexpr int LastRow = MarkRow - 1;
+    auto on = [&grid](int row, int column) {
+        const DotState state = grid.state(row, column);
+        return state == DotState::On || state == DotState::Error;
+    };
+    for (int row = 1; row <= LastRow; ++row) {
+        for (int column = 1; column <= Columns; ++column) {
+            switch (transform) {
+            case GridTransform::MirrorLeftRight:
+                if (on(row, column) != on(row, Columns + 1 - column))
+                    return true;
+                break;
+            case GridTransform::MirrorTopBottom:
+                if (on(row, column) != on(LastRow + 1 - row, column))
+                    return true;
+                break;
+            case GridTransform::Invert: return true;
+            default: // a shift moves the last dot of its way past the others or off the grid
+                if (on(row, column))
+                    return true;
+                break;
+            }
+        }
+    }
+    return false;
 }
 
 } // namespace rm4

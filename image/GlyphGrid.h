@@ -8,12 +8,13 @@
 #include "image/FontImage.h"
 
 #include <array>
+#include <cstdint>
 
 namespace rm4 {
 
 // What a dot of the grid shows. A dot counts as on when it is On, Mark or
-// Error.
-enum class DotState {
+// Error. One byte, so that a grid is 72 bytes and a long undo history small.
+enum class DotState : std::uint8_t {
     Off, // an enabled dot switched off
     On, // switched on; the mark dot shows Mark instead
     Mark, // the end-of-character mark, dot 72, switched on
@@ -84,5 +85,28 @@ GlyphGrid ToggleDot(const GlyphGrid& grid, int dot);
 // What Write makes of a grid that passed the spacing check: the same grid
 // with the end-of-character mark on, which every written glyph carries.
 GlyphGrid WithEndMark(const GlyphGrid& grid);
+
+// The transforms of the Edit menu. They act on the 63 drawable dots, rows 1
+// to 7 of all 9 columns: a shift moves them one dot, a mirror turns them
+// around the middle column or the middle row, Invert switches each of them.
+enum class GridTransform {
+    ShiftLeft,
+    ShiftRight,
+    ShiftUp,
+    ShiftDown,
+    MirrorLeftRight,
+    MirrorTopBottom,
+    Invert,
+};
+
+// The grid after transform. Dots moved past an edge are dropped and the
+// freed ones are off; the disabled dots stay Disabled and the mark dot
+// keeps its state. Dots in Error count as on; the result is not checked yet.
+GlyphGrid TransformGrid(const GlyphGrid& grid, GridTransform transform);
+
+// Whether TransformGrid would change which dots are on: a shift when any
+// drawable dot is on, a mirror when they are not symmetric about its axis,
+// Invert always. Cheap enough to grey the Edit menu after every click.
+bool TransformChangesGrid(const GlyphGrid& grid, GridTransform transform);
 
 } // namespace rm4

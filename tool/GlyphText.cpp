@@ -5,6 +5,7 @@
 #include "tool/Text.h"
 #include "tool/ToolErrors.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -60,6 +61,27 @@ std::optional<bool> SymbolBit(char symbol, int row, int column)
     return std::nullopt;
 }
 
+// Reads the line as row `row` of a glyph into bytes; the fault when the
+// line is not such a row. slot names the glyph in the fault, if not empty.
+std::optional<std::string> ReadRow(std::string_view line, int row, std::string_view slot, GlyphBytes& bytes)
+{
+    if (line.size() != Columns)
+        return Concat("row ", std::to_string(row), slot.empty() ? "" : " of slot ", slot, " must have 9 dots");
+    for (int column = 1; column <= Columns; ++column) {
+        const char symbol = line[static_cast<std::size_t>(column - 1)];
+        const std::optional<bool> bit = SymbolBit(symbol, row, column);
+        if (!bit)
+            return Concat("'", symbol, "' cannot stand in row ", std::to_string(row), ", column ",
+                          std::to_string(column), " of a glyph");
+        if (*bit)
+            bytes[static_cast<std::size_t>(column - 1)] |= static_cast<std::uint8_t>(1U << (8 - row));
+    }
+    return std::nullopt;
+}
+
+// The line without the blanks around it (and a CR before its end).
+std::string_view Trimmed(std::string_view line) { return TrimEnd(TrimStart(line, " \t"), " \t\r"); }
+
 class Reader {
 public:
     explicit Reader(std::string_view text)
@@ -97,7 +119,7 @@ private:
     {
         if (!lines_.next(line))
             return false;
-        line = TrimEnd(TrimStart(line, " \t"), " \t\r");
+        line = Trimmed(line);
         return true;
     }
 
@@ -116,25 +138,14 @@ private:
             throw FormatError(lines_.number(), Concat("slot ", label, " given twice"));
         slotSeen_[slot] = true;
 
-        std::array<std::uint8_t, SlotSize> bytes{};
+        GlyphBytes bytes{};
         for (int row = 1; row <= Rows; ++row) {
             std::string_view line;
             if (!nextLine(line))
                 throw FormatError(lines_.number() + 1,
                                   Concat("slot ", label, " ends after ", std::to_string(row - 1), " of 8 rows"));
-            if (line.size() != Columns)
-                throw FormatError(lines_.number(),
-                                  Concat("row ", std::to_string(row), " of slot ", label, " must have 9 dots"));
-            for (int column = 1; column <= Columns; ++column) {
-                const char symbol = line[static_cast<std::size_t>(column - 1)];
-                const std::optional<bool> bit = SymbolBit(symbol, row, column);
-                if (!bit)
-                    throw FormatError(lines_.number(),
-                                      Concat("'", symbol, "' cannot stand in row ", std::to_string(row), ", column ",
-                                             std::to_string(column), " of a glyph"));
-                if (*bit)
-                    bytes[static_cast<std::size_t>(column - 1)] |= static_cast<std::uint8_t>(1U << (8 - row));
-            }
+            if (const std::optional<std::string> fault = ReadRow(line, row, label, bytes))
+                throw FormatError(lines_.number(), *fault);
         }
         for (std::size_t i = 0; i < bytes.size(); ++i)
             image_[*addr + i] = bytes[i];
@@ -167,6 +178,20 @@ private:
 
 } // namespace
 
+std::string WriteGlyphBlock(int addr, const GlyphBytes& bytes)
+{
+    const int slot = SlotOfAddr(addr);
+    std::string text = Concat("slot ", AddressLabel(addr, false), "  ", CodeLabel(slot), "  it ", CharItalian(slot),
+                              "  us ", CharUs(slot), "\n");
+    for (int row = 1; row <= Rows; ++row) {
+        text += "    ";
+        for (int column = 1; column <= Columns; ++column)
+            text += Symbol(bytes[static_cast<std::size_t>(column - 1)], row, column);
+        text += '\n';
+    }
+    return text;
+}
+
 std::string WriteGlyphText(const TBuf& image)
 {
     std::string text = "# RM4/150 character ROM as glyph text, written by rm4font.\n"
@@ -174,19 +199,39 @@ std::string WriteGlyphText(const TBuf& image)
                        "# all the same; in column 9 'M' end-of-character mark, '_' mark missing.\n";
     for (int slot = 0; slot < SlotCount; ++slot) {
         const int addr = SlotAddr(slot);
-        text += Concat("\nslot ", AddressLabel(addr, false), "  ", CodeLabel(slot), "  it ", CharItalian(slot), "  us ",
-                       CharUs(slot), "\n");
-        for (int row = 1; row <= Rows; ++row) {
-            text += "    ";
-            for (int column = 1; column <= Columns; ++column)
-                text += Symbol(image[static_cast<std::size_t>(addr + column - 1)], row, column);
-            text += '\n';
-        }
+        GlyphBytes bytes{};
+        std::copy_n(image.begin() + addr, SlotSize, bytes.begin());
+        text += '\n';
+        text += WriteGlyphBlock(addr, bytes);
     }
     text += Concat("\ntail ", AddressLabel(static_cast<int>(TailStart), false), ": ", TailBytes(image), "\n");
     return text;
 }
 
 TBuf ReadGlyphText(std::string_view text) { return Reader(text).read(); }
+
+std::optional<GlyphBytes> ReadGlyphBlock(std::string_view text)
+{
+    TextLines lines(text);
+    std::string_view line;
+    GlyphBytes bytes{};
+    int row = 0;
+    while (lines.next(line)) {
+        line = Trimmed(line);
+        if (line.empty())
+            continue;
+        if (row == 0 && line.starts_with("slot") && (line.size() == 4 || line[4] == ' ' || line[4] == '\t')) {
+            row = 1; // the header: rows follow
+            continue;
+        }
+        row = std::max(row, 1);
+        if (row > Rows || ReadRow(line, row, {}, bytes))
+            return std::nullopt;
+        ++row;
+    }
+    if (row != Rows + 1)
+        return std::nullopt;
+    return bytes;
+}
 
 } // namespace rm4

@@ -22,7 +22,7 @@ if(NOT result EQUAL 0)
 endif()
 
 file(STRINGS ${WORK_DIR}/share/applications/${APP_ID}.desktop entry)
-foreach(line "Exec=${PROGRAM}" "Icon=${APP_ID}")
+foreach(line "Exec=${PROGRAM} %f" "Icon=${APP_ID}")
     if(NOT line IN_LIST entry)
         message(SEND_ERROR "the desktop entry lacks ${line}")
     endif()

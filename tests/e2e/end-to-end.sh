@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Uses the built editor on a private X server the way a user does: clicks
-# three dots, writes the glyph, saves the image through File, Save and the
-# real save dialog, closes the window as a window manager would, and checks
-# the saved file and the exit status.
+# four dots, takes the last one back with Ctrl+Z, copies the glyph with
+# Ctrl+C, writes it, pastes it into the next slot with Ctrl+V and writes it
+# there, saves the image through File, Save and the real save dialog, closes
+# the window as a window manager would, and checks the saved file and the
+# exit status; then starts the program again with the saved file named on
+# its command line.
 #   usage: end-to-end.sh PROGRAM CLOSE-WINDOW-TOOL
 # Every wait has a deadline and the X server and the program are ended on
 # every way out, so the test cannot hang or leave processes behind.
@@ -129,10 +132,20 @@ click_dot() { # row column
     click_at $((24 + 48 * ($2 - 1) + 22)) $((24 + 80 * ($1 - 1) + 24))
 }
 
+write_button() { click_at $((598 + 90)) $((775 - 129 + 56 + 28)); }
+next_button() { click_at $((22 + 90)) $((775 - 129 + 56 + 28)); }
+
 click_dot 1 1
 click_dot 3 3
 click_dot 7 9
-click_at $((598 + 90)) $((775 - 129 + 56 + 28)) # Write
+click_dot 5 5
+xdotool windowfocus --sync "$window"
+xdotool key --delay 100 ctrl+z ctrl+c # the dot at row 5 is taken back
+write_button
+next_button
+xdotool windowfocus --sync "$window"
+xdotool key --delay 100 ctrl+v
+write_button
 
 # File, Save; the name field holds "NoName", replaced by a new name.
 xdotool windowfocus --sync "$window"
@@ -144,21 +157,33 @@ xdotool type --delay 50 glyph
 xdotool key Return
 wait_for "title with the saved name" xdotool search --onlyvisible --name '^RM4/150 Vuda Darad - glyph\.bin$' >/dev/null
 
-# Slot 0: column 1 row 1 ($80), column 3 row 3 ($20), column 9 row 7 and the
-# end-of-character mark ($02 + $01); every other byte stays zero.
-expected=800020000000000003$(printf '00%.0s' $(seq 247))
+# Slots 0 and 1: column 1 row 1 ($80), column 3 row 3 ($20), column 9 row 7
+# and the end-of-character mark ($02 + $01); every other byte stays zero.
+expected=800020000000000003800020000000000003$(printf '00%.0s' $(seq 238))
 actual=$(od -An -v -tx1 "$work/out/glyph.bin" | tr -d ' \n')
 [ "$actual" = "$expected" ] || fail "glyph.bin holds $actual"
 
+# Closes the window as a window manager does and expects the program to end
+# with status 0 within 20 s; the argument tells the run apart in messages.
+close_and_expect_success() {
+    local status=0
+    "$close_window" "$window"
+    for _ in $(seq 200); do
+        kill -0 "$program_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$program_pid" 2>/dev/null && fail "the program$1 still runs 20 s after its window was closed"
+    wait "$program_pid" || status=$?
+    program_pid=
+    [ "$status" -eq 0 ] || fail "exit status $status$1"
+}
+
 # Closing the window with nothing unsaved ends the program without a question.
-"$close_window" "$window"
-for _ in $(seq 200); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$program_pid" 2>/dev/null && fail "the program still runs 20 s after its window was closed"
-status=0
-wait "$program_pid" || status=$?
-program_pid=
-[ "$status" -eq 0 ] || fail "exit status $status"
+close_and_expect_success ""
+
+# The saved file named on the command line is loaded at start.
+"$program" "$work/out/glyph.bin" >"$work/program.log" 2>&1 &
+program_pid=$!
+window=$(wait_for "editor window with the file" xdotool search --onlyvisible --name '^RM4/150 Vuda Darad - glyph\.bin$' | head -n1)
+close_and_expect_success " started with a file"
 echo "PASS"

@@ -1,5 +1,5 @@
 // The editor window as it starts: title, grid, labels, layout at 96 dpi,
-// stretching, menu, keyboard focus and the Help menu.
+// stretching, menus and their keys, keyboard focus and the Help menu.
 #include "tests/editor/EditorTestSupport.h"
 
 #include <QApplication>
@@ -125,28 +125,63 @@ TEST_F(EditorWindow, TextsUseTheMonospacedFontAtTheDesignHeight)
     EXPECT_EQ(error->palette().color(QPalette::WindowText), QColor(Qt::red));
 }
 
-TEST_F(EditorWindow, MenuBarHoldsFileAndHelpWithoutShortcuts)
+// A menu item: object name, text and keys.
+struct Item {
+    QString name, text;
+    QList<QKeySequence> keys;
+    friend bool operator==(const Item&, const Item&) = default;
+    friend void PrintTo(const Item& item, std::ostream* out)
+    {
+        *out << item.name.toStdString() << " " << item.text.toStdString() << " "
+             << QKeySequence::listToString(item.keys).toStdString();
+    }
+};
+
+TEST_F(EditorWindow, MenuBarHoldsFileEditAndHelpWithTheirKeys)
 {
     QMenuBar* bar = window.menuBar();
     EXPECT_EQ(bar->objectName(), QStringLiteral("MainMenu1"));
     const QList<QAction*> menus = bar->actions();
-    ASSERT_EQ(menus.size(), 2);
-    EXPECT_EQ(menus[0]->text(), QStringLiteral("&File"));
-    EXPECT_EQ(menus[1]->text(), QStringLiteral("&Help"));
+    ASSERT_EQ(menus.size(), 3);
+    EXPECT_EQ(menus[1]->menu()->objectName(), QStringLiteral("MEDIT"));
 
-    // Object name and text of each item; a separator has neither.
-    using Items = std::vector<std::pair<QString, QString>>;
+    // Object name, text and keys of each item; a separator has none.
+    using Items = std::vector<Item>;
     auto items = [](QAction* menu) {
         Items result;
-        for (QAction* item : menu->menu()->actions()) {
-            result.emplace_back(item->objectName(), item->text());
-            EXPECT_TRUE(item->shortcut().isEmpty()) << item->text().toStdString();
-        }
+        for (QAction* item : menu->menu()->actions())
+            result.push_back({item->objectName(), item->text(), item->shortcuts()});
         return result;
     };
-    EXPECT_EQ(items(menus[0]), (Items{{"MLOAD", "&Load"}, {"MSAVE", "&Save"}, {"", ""}, {"MEXIT", "Exit"}}));
-    EXPECT_TRUE(menus[0]->menu()->actions()[2]->isSeparator());
-    EXPECT_EQ(items(menus[1]), (Items{{"MMAN", "&Manual"}, {"MINFO", "&About"}}));
+    auto keys = [](const char* text) { return QKeySequence::listFromString(QString::fromLatin1(text)); };
+    EXPECT_EQ(menus[0]->text(), QStringLiteral("&File"));
+    EXPECT_EQ(items(menus[0]),
+              (Items{{"MLOAD", "&Load", keys("Ctrl+O")},
+                     {"MSAVE", "&Save", keys("Ctrl+S")},
+                     {"", "", {}},
+                     {"MEXIT", "Exit", keys("Ctrl+Q")}}));
+    EXPECT_EQ(menus[1]->text(), QStringLiteral("&Edit"));
+    const QList<QKeySequence> undo = window.findChild<QAction*>(QStringLiteral("MUNDO"))->shortcuts();
+    EXPECT_TRUE(undo.contains(QKeySequence::listFromString(QStringLiteral("Ctrl+Z")).first()));
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Undo))
+        EXPECT_TRUE(undo.contains(key)) << key.toString().toStdString();
+    EXPECT_EQ(items(menus[1]),
+              (Items{{"MUNDO", "&Undo", undo},
+                     {"MREDO", "&Redo", keys("Ctrl+Shift+Z; Ctrl+Y")},
+                     {"", "", {}},
+                     {"MCOPY", "&Copy glyph", keys("Ctrl+C")},
+                     {"MPASTE", "&Paste glyph", keys("Ctrl+V")},
+                     {"", "", {}},
+                     {"MSHIFTL", "Shift &left", keys("Alt+Left")},
+                     {"MSHIFTR", "Shift &right", keys("Alt+Right")},
+                     {"MSHIFTU", "Shift &up", keys("Alt+Up")},
+                     {"MSHIFTD", "Shift &down", keys("Alt+Down")},
+                     {"", "", {}},
+                     {"MMIRRORH", "&Mirror left to right", {}},
+                     {"MMIRRORV", "Mirror &top to bottom", {}},
+                     {"MINVERT", "&Invert", {}}}));
+    EXPECT_EQ(menus[2]->text(), QStringLiteral("&Help"));
+    EXPECT_EQ(items(menus[2]), (Items{{"MMAN", "&Manual", keys("F1")}, {"MINFO", "&About", {}}}));
 }
 
 TEST_F(EditorWindow, TabWalksFromTheDumpThroughTheButtons)
@@ -164,7 +199,7 @@ TEST_F(EditorWindow, TabWalksFromTheDumpThroughTheButtons)
     EXPECT_EQ(memo()->toPlainText(), QString()); // Tab typed nothing into the box
 }
 
-TEST_F(EditorWindow, HelpMenuShowsTheHelpWindowsBesideTheEditor)
+TEST_F(EditorWindow, HelpMenuMakesEachHelpWindowOnceWhenFirstShownBesideTheEditor)
 {
     auto trigger = [this](const char* name) { window.findChild<QAction*>(QString::fromLatin1(name))->trigger(); };
     trigger("MINFO"); // no help windows yet: nothing happens
@@ -172,15 +207,21 @@ TEST_F(EditorWindow, HelpMenuShowsTheHelpWindowsBesideTheEditor)
 
     QWidget about;
     QWidget manual;
-    window.setHelpWindows(&about, &manual);
+    int madeAbout = 0;
+    int madeManual = 0;
+    window.setHelpWindows([&] { return ++madeAbout, &about; }, [&] { return ++madeManual, &manual; });
+    EXPECT_EQ(madeAbout + madeManual, 0);
     trigger("MINFO");
     EXPECT_TRUE(about.isVisible());
     EXPECT_FALSE(manual.isVisible());
     EXPECT_FALSE(about.isModal());
     trigger("MMAN");
     EXPECT_TRUE(manual.isVisible());
+    about.hide();
     trigger("MINFO"); // again: still the one window
     EXPECT_TRUE(about.isVisible());
+    EXPECT_EQ(madeAbout, 1);
+    EXPECT_EQ(madeManual, 1);
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(dialogs.calls().empty());
 }

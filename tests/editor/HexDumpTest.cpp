@@ -53,16 +53,17 @@ TEST_F(HexDump, ShowsOnlyWrittenGlyphs)
     EXPECT_EQ(lines[1], QStringLiteral("08: 00 00 00 00 00 00 00 00 "));
 }
 
-TEST_F(HexDump, TextTypedIntoTheBoxStaysThereAndChangesNothing)
+TEST_F(HexDump, IsReadOnlySoTypingChangesNothing)
 {
-    EXPECT_FALSE(memo()->isReadOnly());
+    EXPECT_TRUE(memo()->isReadOnly());
+    press("BDUMP");
     memo()->setFocus();
     QTest::keyClicks(memo(), QStringLiteral("FF FF"));
-    press("BDUMP");
+    QTest::keyClick(memo(), Qt::Key_Backspace);
+    QTest::keyClick(memo(), Qt::Key_Delete);
     const QStringList lines = memoLines();
-    ASSERT_EQ(lines.size(), 34);
-    EXPECT_EQ(lines[0], QStringLiteral("FF FF"));
-    EXPECT_EQ(lines[1], QStringLiteral("00: 00 00 00 00 00 00 00 00 "));
+    ASSERT_EQ(lines.size(), 33);
+    EXPECT_EQ(lines[0], QStringLiteral("00: 00 00 00 00 00 00 00 00 "));
     EXPECT_EQ(window.fontBuf(), TBuf{});
 }
 

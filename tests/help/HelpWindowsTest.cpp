@@ -120,6 +120,20 @@ TEST_P(EachHelpWindow, ClosingByTheWindowManagerHidesAndKeepsTheWindow)
     EXPECT_EQ(Texts(*window), before);
 }
 
+TEST_P(EachHelpWindow, EscapeHidesItAsDismissDoes)
+{
+    window->present();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QStringList before = Texts(*window);
+    QWidget* focus = window->focusWidget() != nullptr ? window->focusWidget() : window.get();
+    QTest::keyClick(focus, Qt::Key_A);
+    EXPECT_TRUE(window->isVisible()); // other keys do nothing to it
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    window->present();
+    EXPECT_EQ(Texts(*window), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(, EachHelpWindow, testing::ValuesIn(WindowCases),
                          [](const auto& info) { return std::string(info.param.objectName); });
 
@@ -186,7 +200,7 @@ TEST(AboutWindow, EveryTextFitsOnTheWindowWithoutOverlapping)
     }
 }
 
-TEST(AboutWindow, LicenceNoticeMatchesTheLicenceFile)
+TEST(AboutWindow, LicenceNoticeShowsTheVersionAndMatchesTheLicenceFile)
 {
     QFile licence(QStringLiteral(RM4_LICENSE_FILE));
     ASSERT_TRUE(licence.open(QIODevice::ReadOnly));
@@ -196,6 +210,7 @@ TEST(AboutWindow, LicenceNoticeMatchesTheLicenceFile)
 
     TForm1 about;
     const QString notice = Child<QLabel>(about, "Label3").text();
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("Version " RM4_VERSION "\n")));
     EXPECT_TRUE(notice.contains("Copyright"));
     EXPECT_TRUE(notice.contains("ABSOLUTELY NO WARRANTY"));
     EXPECT_TRUE(notice.contains("GNU General Public License, version 3 or any later version"));

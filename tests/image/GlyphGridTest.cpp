@@ -172,6 +172,64 @@ TEST(WithEndMark, AddsTheMarkAndKeepsEverythingElse)
     EXPECT_EQ(EncodeGlyph(OnDots(WithEndMark(GlyphGrid{}))), (GlyphBytes{0, 0, 0, 0, 0, 0, 0, 0, 0x01}));
 }
 
+// A glyph that touches every edge of the drawable rows, with its mark on.
+constexpr const char* Lopsided = "#...#.... ........# ..#...... ......... ......#.. ......... .#....... --------B";
+
+struct TransformCase {
+    const char* name;
+    GridTransform transform;
+    const char* before;
+    const char* after; // before the spacing check
+};
+
+class TransformGridTest : public testing::TestWithParam<TransformCase> {};
+
+TEST_P(TransformGridTest, MovesTheDrawableDotsAndLeavesTheMarkRow)
+{
+    const GlyphGrid before = GridOf(GetParam().before);
+    const GlyphGrid after = TransformGrid(before, GetParam().transform);
+    EXPECT_EQ(Picture(after), GetParam().after);
+    EXPECT_EQ(TransformChangesGrid(before, GetParam().transform), OnDots(after) != OnDots(before));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grids, TransformGridTest,
+    testing::Values(TransformCase{"ShiftLeftDropsColumn1", GridTransform::ShiftLeft, Lopsided,
+                                  "...#..... .......#. .#....... ......... .....#... ......... #........ --------B"},
+                    TransformCase{"ShiftRightDropsColumn9", GridTransform::ShiftRight, Lopsided,
+                                  ".#...#... ......... ...#..... ......... .......#. ......... ..#...... --------B"},
+                    TransformCase{"ShiftUpDropsRow1", GridTransform::ShiftUp, Lopsided,
+                                  "........# ..#...... ......... ......#.. ......... .#....... ......... --------B"},
+                    TransformCase{"ShiftDownDropsRow7", GridTransform::ShiftDown, Lopsided,
+                                  "......... #...#.... ........# ..#...... ......... ......#.. ......... --------B"},
+                    TransformCase{"MirrorLeftRight", GridTransform::MirrorLeftRight, Lopsided,
+                                  "....#...# #........ ......#.. ......... ..#...... ......... .......#. --------B"},
+                    TransformCase{"MirrorTopBottom", GridTransform::MirrorTopBottom, Lopsided,
+                                  ".#....... ......... ......#.. ......... ..#...... ........# #...#.... --------B"},
+                    TransformCase{"Invert", GridTransform::Invert, Lopsided,
+                                  ".###.#### ########. ##.###### ######### ######.## ######### #.####### --------B"},
+                    TransformCase{"InvertKeepsTheMarkOff", GridTransform::Invert, Cleared,
+                                  "######### ######### ######### ######### ######### ######### ######### --------."},
+                    // Row 7 never moves into the mark row, nor the mark into the glyph.
+                    TransformCase{"ShiftDownBesideTheMark", GridTransform::ShiftDown,
+                                  "......... ......... ......... ......... ......... ......... .......## --------.",
+                                  Cleared},
+                    TransformCase{"ShiftUpKeepsTheMark", GridTransform::ShiftUp,
+                                  "......... ......... ......... ......... ......... ......... ......... --------B",
+                                  "......... ......... ......... ......... ......... ......... ......... --------B"},
+                    // Dots in Error are on, and come out unchecked.
+                    TransformCase{"PairInErrorMovesAsOnDots", GridTransform::ShiftRight,
+                                  "......... ......... ...RR.... ......... ......... ......... ......... --------.",
+                                  "......... ......... ....##... ......... ......... ......... ......... --------."},
+                    // Symmetric glyphs mirror into themselves.
+                    TransformCase{"MirrorLeftRightOfASymmetricGlyph", GridTransform::MirrorLeftRight,
+                                  "#.......# ......... ....#.... ......... ......... ......... #.......# --------B",
+                                  "#.......# ......... ....#.... ......... ......... ......... #.......# --------B"},
+                    TransformCase{"MirrorTopBottomOfSymmetricPairs", GridTransform::MirrorTopBottom,
+                                  "......... ......... ...RR.... #........ ...RR.... ......... ......... --------.",
+                                  "......... ......... ...##.... #........ ...##.... ......... ......... --------."}),
+    test::CaseName());
+
 TEST(DotRgb, IsTheColourOfEachState)
 {
     const std::pair<DotState, std::uint32_t> colours[] = {

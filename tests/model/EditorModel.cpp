@@ -3,6 +3,7 @@
 #include "image/CodeLabels.h" // the character name table, used as data only
 
 #include <algorithm>
+#include <utility>
 
 namespace rm4::model {
 
@@ -114,7 +115,12 @@ EditorModel::EditorModel(std::vector<FileSpot> files)
     RefreshView();
 }
 
-void EditorModel::restart() { *this = EditorModel(std::move(files_)); }
+void EditorModel::restart()
+{
+    auto copied = clipboard;
+    *this = EditorModel(std::move(files_));
+    clipboard = copied;
+}
 
 void EditorModel::showTitle() { title = TitlePrefix + fileName; }
 
@@ -164,6 +170,9 @@ bool EditorModel::CheckErrors()
 
 void EditorModel::DispChar()
 {
+    // Another slot shown (or the same one again): a new history.
+    undoSteps_.clear();
+    redoSteps_.clear();
     const auto on = Decode(image, addr);
     for (int n = 1; n <= DotCount; ++n) {
         char& colour = grid[static_cast<std::size_t>(n - 1)];
@@ -197,6 +206,7 @@ void EditorModel::click(int dot)
 {
     if (Disabled(dot))
         return;
+    record();
     std::replace(grid.begin(), grid.end(), static_cast<char>(Red), static_cast<char>(Black));
     char& colour = grid[static_cast<std::size_t>(dot - 1)];
     colour = colour == White ? (dot == DotCount ? Blue : Black) : White;
@@ -231,6 +241,7 @@ void EditorModel::clear(bool yes)
 {
     if (!ask(Warning, ClearQuestion, yes))
         return;
+    record();
     for (int n = 1; n <= DotCount; ++n)
         grid[static_cast<std::size_t>(n - 1)] = Disabled(n) ? Silver : White;
     error.clear();
@@ -246,6 +257,93 @@ void EditorModel::move(int step, bool writeYes)
     charModified = false;
     charWritten = false;
     RefreshView();
+}
+
+std::array<bool, DotCount> EditorModel::onDots() const
+{
+    std::array<bool, DotCount> on{};
+    for (std::size_t i = 0; i < on.size(); ++i)
+        on[i] = grid[i] == Black || grid[i] == Blue || grid[i] == Red;
+    return on;
+}
+
+void EditorModel::record()
+{
+    if (undoSteps_.size() == 1000)
+        undoSteps_.erase(undoSteps_.begin());
+    undoSteps_.push_back(onDots());
+    redoSteps_.clear();
+}
+
+void EditorModel::showEdited(const std::array<bool, DotCount>& on)
+{
+    for (int n = 1; n <= DotCount; ++n) {
+        const auto i = static_cast<std::size_t>(n - 1);
+        grid[i] = Disabled(n) ? Silver : !on[i] ? White : n == DotCount ? Blue : Black;
+    }
+    charModified = true;
+    charWritten = false;
+    CheckErrors();
+    DispData();
+}
+
+namespace {
+
+// Where dot (row, column) of rows 1 to 7 comes from after the item, as
+// (row, column); off the drawable rows or columns when it comes from past
+// an edge.
+std::pair<int, int> SourceOf(EditItem item, int row, int column)
+{
+    switch (item) {
+    case EditItem::ShiftLeft: return {row, column + 1};
+    case EditItem::ShiftRight: return {row, column - 1};
+    case EditItem::ShiftUp: return {row + 1, column};
+    case EditItem::ShiftDown: return {row - 1, column};
+    case EditItem::MirrorH: return {row, 10 - column};
+    case EditItem::MirrorV: return {8 - row, column};
+    default: return {row, column};
+    }
+}
+
+} // namespace
+
+void EditorModel::edit(EditItem item)
+{
+    const std::array<bool, DotCount> on = onDots();
+    switch (item) {
+    case EditItem::Undo:
+    case EditItem::Redo: {
+        auto& from = item == EditItem::Undo ? undoSteps_ : redoSteps_;
+        auto& to = item == EditItem::Undo ? redoSteps_ : undoSteps_;
+        if (from.empty())
+            return; // greyed
+        to.push_back(on);
+        const auto back = from.back();
+        from.pop_back();
+        showEdited(back);
+        return;
+    }
+    case EditItem::Copy: clipboard = on; return;
+    case EditItem::Paste:
+        if (!clipboard)
+            return;
+        record();
+        showEdited(*clipboard);
+        return;
+    default: break;
+    }
+    std::array<bool, DotCount> moved = on;
+    for (int row = 1; row <= 7; ++row) {
+        for (int column = 1; column <= 9; ++column) {
+            const auto [r, c] = SourceOf(item, row, column);
+            const bool was = r >= 1 && r <= 7 && c >= 1 && c <= 9 && on[static_cast<std::size_t>(DotAt(r, c) - 1)];
+            moved[static_cast<std::size_t>(DotAt(row, column) - 1)] = item == EditItem::Invert ? !was : was;
+        }
+    }
+    if (moved == on)
+        return; // greyed: nothing would change
+    record();
+    showEdited(moved);
 }
 
 void EditorModel::hexDump()

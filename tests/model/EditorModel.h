@@ -67,6 +67,9 @@ struct FileAnswers {
     bool abort = false; // the error dialog: Abort rather than OK
 };
 
+// The items of the Edit menu that change the grid or the clipboard.
+enum class EditItem { Undo, Redo, Copy, Paste, ShiftLeft, ShiftRight, ShiftUp, ShiftDown, MirrorH, MirrorV, Invert };
+
 // One dialog the window is expected to show, with the answer to give it.
 struct Expected {
     ScriptedDialogs::Call call;
@@ -104,6 +107,10 @@ public:
     void load(const FileAnswers& a);
     void save(const FileAnswers& a);
     void exit(const FileAnswers& a); // File, Exit and closing the window alike
+    void edit(EditItem item);
+
+    bool canUndo() const { return !undoSteps_.empty(); }
+    bool canRedo() const { return !redoSteps_.empty(); }
 
     bool unwrittenEdits() const { return charModified && !charWritten; }
     bool unsavedChanges() const { return bufModified && !bufSaved; }
@@ -127,6 +134,8 @@ public:
     std::string title;
     std::size_t memoLines = 0;
     Image dumped{}; // the image as the last Hexdump showed it
+    // The glyph last copied: the system's clipboard outlives the program.
+    std::optional<std::array<bool, DotCount>> clipboard;
 
     // Set when the program ended, with its exit status.
     std::optional<int> ended;
@@ -150,9 +159,18 @@ private:
     void RefreshView();
     void showTitle();
     void end(int status);
+    // The dots shown as on, red ones included.
+    std::array<bool, DotCount> onDots() const;
+    // One step of the history: the grid before an edit.
+    void record();
+    // The grid edit that shows on: the flags as for a click, then the check.
+    void showEdited(const std::array<bool, DotCount>& on);
 
     std::vector<FileSpot> files_;
     std::vector<Expected> expected_;
+    // The slot's history; the window keeps 1000 steps.
+    std::vector<std::array<bool, DotCount>> undoSteps_;
+    std::vector<std::array<bool, DotCount>> redoSteps_;
 };
 
 } // namespace rm4::model

@@ -123,7 +123,7 @@ std::vector<Action> Shrink(std::uint64_t seed, std::vector<Action> actions)
 
 struct Settings {
     std::uint64_t firstSeed = 1;
-    std::uint64_t lastSeed = 160;
+    std::uint64_t lastSeed = 192;
     std::size_t steps = 300;
     bool defaults = true;
 };

@@ -6,6 +6,11 @@
 
 namespace rm4::model {
 
+const std::array<const char*, EditItemCount> EditItemNames{
+    "Undo",     "Redo",       "Copy glyph",           "Paste glyph",          "Shift left", "Shift right",
+    "Shift up", "Shift down", "Mirror left to right", "Mirror top to bottom", "Invert",
+};
+
 std::string Describe(const Action& a)
 {
     auto button = [&] {
@@ -43,6 +48,7 @@ std::string Describe(const Action& a)
     case Kind::Save: return "Save" + answers(false);
     case Kind::Exit: return "Exit" + answers(false);
     case Kind::Close: return "close window" + answers(false);
+    case Kind::Edit: return std::string("Edit ") + EditItemNames[static_cast<std::size_t>(a.edit)];
     case Kind::Count: break;
     }
     return "?";
@@ -73,6 +79,7 @@ void ApplyToModel(EditorModel& m, const Action& a)
     case Kind::Save: m.save(a.file); break;
     case Kind::Exit:
     case Kind::Close: m.exit(a.file); break;
+    case Kind::Edit: m.edit(a.edit); break;
     case Kind::Count: break;
     }
 }
@@ -115,6 +122,11 @@ const std::array<const char*, CkCount> CoverageNames{
     "close window",
     "close window Yes",
     "close window No",
+    "Undo",
+    "Redo",
+    "Copy glyph",
+    "Paste glyph",
+    "a transform",
 };
 
 namespace {
@@ -166,6 +178,14 @@ std::optional<CoverageKind> CoverageOf(const Action& a, const EditorModel& m)
     case Kind::Save: return ByOutcome(After(m, a), a.file.abort, CkSave);
     case Kind::Exit: return ByFirstAnswer(a, m, CkExit);
     case Kind::Close: return ByFirstAnswer(a, m, CkClose);
+    case Kind::Edit:
+        switch (a.edit) {
+        case EditItem::Undo: return CkUndo;
+        case EditItem::Redo: return CkRedo;
+        case EditItem::Copy: return CkCopy;
+        case EditItem::Paste: return CkPaste;
+        default: return CkTransform;
+        }
     case Kind::Count: break;
     }
     return std::nullopt;
@@ -414,8 +434,8 @@ Generator::Generator(std::uint64_t seed)
     }
 
     // Click, drag, Write, Clear, Next, Previous, Hexdump, double-click, Load,
-    // Save, Exit, close window.
-    static constexpr std::array<int, KindCount> Base{24, 2, 6, 2, 6, 6, 2, 2, 3, 3, 1, 1};
+    // Save, Exit, close window, Edit menu.
+    static constexpr std::array<int, KindCount> Base{24, 2, 6, 2, 6, 6, 2, 2, 3, 3, 1, 1, 8};
     int total = 0;
     for (std::size_t k = 0; k < KindCount; ++k) {
         const int factor = planned_ ? 1 : std::array{0, 1, 1, 2}[below(4)];
@@ -472,6 +492,7 @@ std::optional<Action> Generator::actionOf(CoverageKind kind, const EditorModel& 
         Kind::Next,  Kind::Next,  Kind::Prev, Kind::Prev,  Kind::Prev,  Kind::Dump,  Kind::DumpDoubleClick,
         Kind::Load,  Kind::Load,  Kind::Load, Kind::Load,  Kind::Save,  Kind::Save,  Kind::Save,
         Kind::Save,  Kind::Exit,  Kind::Exit, Kind::Exit,  Kind::Close, Kind::Close, Kind::Close,
+        Kind::Edit,  Kind::Edit,  Kind::Edit, Kind::Edit,  Kind::Edit,
     };
     // Drawn until one goes the way wanted, every answer as likely as the other.
     for (int tries = 0; tries < 200; ++tries) {
@@ -510,6 +531,14 @@ Action Generator::draw(const EditorModel& m, Kind kind)
     a.file.saveSpot = SaveSpots[below(SaveSpots.size())];
     a.file.openSpot = below(6) == 0 ? -1 : static_cast<int>(below(SpotCount));
     a.file.abort = below(3) == 0;
+    // Undo most, then Redo and Paste, each other item once.
+    static constexpr std::array<EditItem, 16> Items{
+        EditItem::Undo,      EditItem::Undo,      EditItem::Undo,       EditItem::Undo,
+        EditItem::Redo,      EditItem::Redo,      EditItem::Copy,       EditItem::Paste,
+        EditItem::Paste,     EditItem::ShiftLeft, EditItem::ShiftRight, EditItem::ShiftUp,
+        EditItem::ShiftDown, EditItem::MirrorH,   EditItem::MirrorV,    EditItem::Invert,
+    };
+    a.edit = Items[below(Items.size())];
     return a;
 }
 

@@ -18,7 +18,8 @@
 namespace rm4::model {
 
 // Exit is File, Exit; Close is closing the window by the window manager.
-enum class Kind { Click, Drag, Write, Clear, Next, Prev, Dump, DumpDoubleClick, Load, Save, Exit, Close, Count };
+// Edit is an item of the Edit menu.
+enum class Kind { Click, Drag, Write, Clear, Next, Prev, Dump, DumpDoubleClick, Load, Save, Exit, Close, Edit, Count };
 inline constexpr auto KindCount = static_cast<std::size_t>(Kind::Count);
 
 struct Action {
@@ -32,7 +33,11 @@ struct Action {
     bool keyboard = false; // a button pressed with the space bar instead of the mouse
     bool yes = false; // the answer to Clear's question or to the write prompt of Next and Previous
     FileAnswers file; // the answers to the questions and dialogs of Load, Save, Exit and Close
+    EditItem edit = EditItem::Undo; // Edit: the item
 };
+
+inline constexpr std::size_t EditItemCount = 11;
+extern const std::array<const char*, EditItemCount> EditItemNames;
 
 std::string Describe(const Action& a);
 // A numbered list, a few actions to a line.
@@ -77,6 +82,11 @@ enum CoverageKind {
     CkClose,
     CkCloseYes,
     CkCloseNo,
+    CkUndo, // the Edit menu's items, whether they can act or not
+    CkRedo,
+    CkCopy,
+    CkPaste,
+    CkTransform,
     CkCount
 };
 extern const std::array<const char*, CkCount> CoverageNames;

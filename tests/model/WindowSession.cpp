@@ -6,6 +6,8 @@
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace rm4::model {
 
@@ -41,6 +44,8 @@ Image ImageOf(const TZAZIREZI& window)
 WindowSession::WindowSession(std::vector<FileSpot> files)
     : model_(std::move(files))
 {
+    // The model starts with nothing copied.
+    QGuiApplication::clipboard()->clear();
 }
 
 WindowSession::~WindowSession() { quit(); }
@@ -133,6 +138,15 @@ void WindowSession::applyToWindow(const Action& a)
     case Kind::Save: window_->findChild<QAction*>(QStringLiteral("MSAVE"))->trigger(); break;
     case Kind::Exit: window_->findChild<QAction*>(QStringLiteral("MEXIT"))->trigger(); break;
     case Kind::Close: handle->close(); break; // as the window manager closes it
+    case Kind::Edit: {
+        static constexpr std::array<const char*, EditItemCount> Names{
+            "MUNDO",   "MREDO",   "MCOPY",    "MPASTE",   "MSHIFTL", "MSHIFTR",
+            "MSHIFTU", "MSHIFTD", "MMIRRORH", "MMIRRORV", "MINVERT",
+        };
+        // As the menu or its key does: a greyed item does nothing.
+        window_->findChild<QAction*>(QString::fromLatin1(Names[static_cast<std::size_t>(a.edit)]))->trigger();
+        break;
+    }
     case Kind::Count: break;
     }
 }
@@ -191,6 +205,10 @@ std::string WindowSession::compare(const Action* a) const
         diff << "title: window " << Quote(ShownTitle(w)) << ", model " << Quote(m.title) << '\n';
     if (!w.isVisible())
         diff << "the window is no longer shown\n";
+    for (const auto& [name, modelEnabled] : {std::pair{"MUNDO", m.canUndo()}, std::pair{"MREDO", m.canRedo()}}) {
+        if (w.findChild<QAction*>(QString::fromLatin1(name))->isEnabled() != modelEnabled)
+            diff << name << " enabled: window " << !modelEnabled << ", model " << modelEnabled << '\n';
+    }
     if (w.fileName() != QString::fromStdString(m.fileName))
         diff << "FileName: window " << Quote(w.fileName()) << ", model " << Quote(m.fileName) << '\n';
 

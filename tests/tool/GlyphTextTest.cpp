@@ -56,6 +56,78 @@ TEST(GlyphText, TakesSlotsInAnyOrderWithCommentsAndLooseBlanks)
     EXPECT_EQ(ReadGlyphText(reordered), image);
 }
 
+GlyphBytes SlotBytes(const TBuf& image, int addr)
+{
+    GlyphBytes bytes{};
+    std::copy_n(image.begin() + addr, SlotSize, bytes.begin());
+    return bytes;
+}
+
+TEST(GlyphBlock, IsTheSlotsBlockOfTheWholeTextAndReadsBackToEveryBit)
+{
+    const TBuf image = test::RandomImage(11);
+    const std::string text = WriteGlyphText(image);
+    for (int addr = 0; addr <= LastSlotAddr; addr += SlotSize) {
+        const std::string block = WriteGlyphBlock(addr, SlotBytes(image, addr));
+        EXPECT_NE(text.find("\n" + block + "\n"), std::string::npos) << block;
+        EXPECT_EQ(ReadGlyphBlock(block), SlotBytes(image, addr)) << block;
+    }
+}
+
+// Slot $2D of the sample font as it comes out of a .txt file, a mail or a
+// hand-typed note.
+constexpr GlyphBytes HGlyph{0xFE, 0x00, 0x10, 0x00, 0x10, 0x00, 0x10, 0x00, 0xFF};
+
+struct BlockCase {
+    const char* name;
+    const char* text;
+    std::optional<GlyphBytes> bytes;
+};
+
+void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.name; }
+
+class GlyphBlockReading : public testing::TestWithParam<BlockCase> {};
+
+TEST_P(GlyphBlockReading, TakesOneBlockInAnyLayoutAndNothingElse)
+{
+    EXPECT_EQ(ReadGlyphBlock(GetParam().text), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, GlyphBlockReading,
+    testing::Values(
+        BlockCase{"AsWritten",
+                  "slot $2D  00.101  it H ;  us H #\n    #.......#\n    #.......#\n    #.......#\n    #.#.#.#.#\n"
+                  "    #.......#\n    #.......#\n    #.......#\n    --------M\n",
+                  HGlyph},
+        BlockCase{"WithoutHeaderOrIndentation",
+                  "#.......#\n#.......#\n#.......#\n#.#.#.#.#\n#.......#\n#.......#\n#.......#\n--------M", HGlyph},
+        BlockCase{"HeaderOfAnotherSlotTabsCrLfAndBlankLines",
+                  "\r\n\n\tslot $00\r\n\t#.......#\r\n\t#.......#\r\n\t#.......#\r\n\t#.#.#.#.#  \r\n"
+                  "\t#.......#\r\n\t#.......#\r\n\t#.......#\r\n\t--------M\r\n\r\n",
+                  HGlyph},
+        BlockCase{"StrayBitsOfDisabledDots",
+                  "#.......#\n#.......#\n#.......#\n#.#.#.#.#\n#.......#\n#.......#\n#.......#\n!!!!!!!!M",
+                  GlyphBytes{0xFF, 0x01, 0x11, 0x01, 0x11, 0x01, 0x11, 0x01, 0xFF}},
+        BlockCase{"SevenRows", "#.......#\n#.......#\n#.......#\n#.#.#.#.#\n#.......#\n#.......#\n--------M",
+                  std::nullopt},
+        BlockCase{"NineRows",
+                  "#.......#\n#.......#\n#.......#\n#.......#\n#.#.#.#.#\n#.......#\n#.......#\n#.......#\n--------M",
+                  std::nullopt},
+        BlockCase{"TwoBlocks",
+                  "#.......#\n#.......#\n#.......#\n#.#.#.#.#\n#.......#\n#.......#\n#.......#\n--------M\n"
+                  "slot $36\n#.......#\n#.......#\n#.......#\n#.#.#.#.#\n#.......#\n#.......#\n#.......#\n--------M",
+                  std::nullopt},
+        BlockCase{"InkInTheMarkRow",
+                  "#.......#\n#.......#\n#.......#\n#.#.#.#.#\n#.......#\n#.......#\n#.......#\n#.......M",
+                  std::nullopt},
+        BlockCase{"ShortRow", "#.......#\n#......#\n#.......#\n#.#.#.#.#\n#.......#\n#.......#\n#.......#\n--------M",
+                  std::nullopt},
+        BlockCase{"HeaderOnly", "slot $2D  00.101  it H ;  us H #\n", std::nullopt},
+        BlockCase{"Empty", "", std::nullopt},
+        BlockCase{"Prose", "Dear restorer,\nplease find the glyph below.\n", std::nullopt}),
+    rm4::test::CaseName());
+
 struct BadText {
     const char* name;
     std::string (*make)(const std::string& text);
