@@ -1,12 +1,12 @@
 #include "help/HelpWindow.h"
 
 #include "ui/DesignUnits.h"
+#include "ui/ScreenFit.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
 
-#include <algorithm>
 
 namespace rm4 {
 
@@ -92,13 +92,9 @@ void HelpWindow::keepInsideScreen(const QScreen* screen)
 {
     if (screen == nullptr)
         return;
-    const QRect area = screen->availableGeometry();
-    const QRect frame = frameGeometry();
-    // Where the window is larger than the area, its top left corner stays inside.
-    const int left = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
-    const int top = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
-    if (left != frame.left() || top != frame.top())
-        move(left, top);
+    const QPoint place = PlaceInside(frameGeometry(), screen->availableGeometry());
+    if (place != frameGeometry().topLeft())
+        move(place);
 }
 
 } // namespace rm4
