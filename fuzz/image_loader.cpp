@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (size < image.size() || std::memcmp(image.data(), data, image.size()) != 0)
             std::abort();
     } catch (const rm4::ImageIoError& error) {
-        if (size >= rm4::ImageSize || std::strcmp(error.what(), rm4::IoMessage::ReadPastEnd) != 0)
+        if (size >= rm4::ImageSize || std::strcmp(error.what(), rm4::io_message::ReadPastEnd) != 0)
             std::abort();
     }
     ::close(fd);

@@ -20,19 +20,19 @@ ImageIoError::ImageIoError(const std::string& message, int code)
 std::string IoErrorMessage(int errnoValue)
 {
     switch (errnoValue) {
-    case ENOENT: return IoMessage::FileNotFound;
+    case ENOENT: return io_message::FileNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
     case ENOTDIR:
-    case EISDIR: return IoMessage::AccessDenied;
+    case EISDIR: return io_message::AccessDenied;
     case ENOSPC:
     case EDQUOT:
-    case EIO: return IoMessage::DiskFull;
-    case ENAMETOOLONG: return IoMessage::InvalidFilename;
+    case EIO: return io_message::DiskFull;
+    case ENAMETOOLONG: return io_message::InvalidFilename;
     case EMFILE:
-    case ENFILE: return IoMessage::TooManyOpenFiles;
-    case EFBIG: return IoMessage::FileTooLarge;
+    case ENFILE: return io_message::TooManyOpenFiles;
+    case EFBIG: return io_message::FileTooLarge;
     default: return std::generic_category().message(errnoValue);
     }
 }
@@ -62,7 +62,7 @@ TBuf LoadImageFile(const std::string& path)
     // the caller's image, which a short file would then leave half-filled.
     TBuf area{};
     if (ReadFully(file.get(), area.data(), area.size(), PipeWaitMs) < area.size())
-        throw ImageIoError(IoMessage::ReadPastEnd);
+        throw ImageIoError(io_message::ReadPastEnd);
     return TBuf(area);
 }
 
@@ -76,7 +76,7 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path, std::size_t max
     for (;;) {
         const std::size_t got = ReadFully(file.get(), chunk.data(), chunk.size(), PipeWaitMs);
         if (bytes.size() + got > maxBytes)
-            throw ImageIoError(IoMessage::FileTooLarge, EFBIG);
+            throw ImageIoError(io_message::FileTooLarge, EFBIG);
         bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
         if (got < chunk.size())
             return bytes;

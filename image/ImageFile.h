@@ -16,7 +16,7 @@
 
 namespace rm4 {
 
-namespace IoMessage {
+namespace io_message {
 inline constexpr const char* FileNotFound = "File not found";
 inline constexpr const char* AccessDenied = "Access denied";
 inline constexpr const char* ReadPastEnd = "Read past end of file";
@@ -24,7 +24,7 @@ inline constexpr const char* DiskFull = "Disk Full";
 inline constexpr const char* InvalidFilename = "Invalid filename";
 inline constexpr const char* TooManyOpenFiles = "Too many open files";
 inline constexpr const char* FileTooLarge = "File too large";
-} // namespace IoMessage
+} // namespace io_message
 
 // An input/output failure. what() is the fixed text shown to the user;
 // code() is the errno behind it, or 0 when the file itself was at fault.

@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include <signal.h>
+#include <csignal>
 #include <sys/types.h>
 
 namespace rm4 {

@@ -405,7 +405,7 @@ void WriteInPlace(Target& target, std::span<const std::uint8_t> bytes)
     if (!target.readable)
         ThrowErrno(EACCES);
     if (static_cast<std::size_t>(target.info.st_size) > InPlaceLimit)
-        throw ImageIoError(IoMessage::FileTooLarge, EFBIG);
+        throw ImageIoError(io_message::FileTooLarge, EFBIG);
     std::vector<std::uint8_t> old(static_cast<std::size_t>(target.info.st_size));
     old.resize(ReadFully(fd, old.data(), old.size(), NoLimit));
 

@@ -94,7 +94,7 @@ ChipContents ReadChipFile(const std::string& path, FileFormat format, std::size_
         }
         chip.bytes = ReadFileBytes(path, size);
         if (chip.bytes.size() < ImageSize)
-            throw ImageIoError(IoMessage::ReadPastEnd);
+            throw ImageIoError(io_message::ReadPastEnd);
         chip.unset = size - chip.bytes.size();
         chip.bytes.resize(size, fill);
         break;

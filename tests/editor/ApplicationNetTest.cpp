@@ -64,7 +64,7 @@ TEST_P(ApplicationNet, CatchesWhatEscapesEventHandling)
     app->setDialogs(c.withDialogs ? &dialogs : nullptr);
 
     bool wentOn = false;
-    QTimer::singleShot(0, [] { throw ImageIoError(IoMessage::DiskFull); });
+    QTimer::singleShot(0, [] { throw ImageIoError(io_message::DiskFull); });
     QTimer::singleShot(0, [&] {
         wentOn = true;
         if (c.goesOn)

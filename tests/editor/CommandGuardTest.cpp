@@ -64,7 +64,7 @@ TEST_P(GuardedFailure, StopsTheCommandAndShowsOneErrorDialog)
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, GuardedFailure,
-    testing::Values(FailureCase{"IoErrorGetsFullStop", [] { throw ImageIoError(IoMessage::ReadPastEnd); },
+    testing::Values(FailureCase{"IoErrorGetsFullStop", [] { throw ImageIoError(io_message::ReadPastEnd); },
                                 "Read past end of file."},
                     FailureCase{"FullStopNotDoubled", [] { throw ImageIoError("No space left on device."); },
                                 "No space left on device."},

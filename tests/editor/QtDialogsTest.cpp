@@ -470,7 +470,7 @@ TEST_P(ErrorBox, ShowsTheFailureAndEndsOnlyOnAbort)
     ObservedQtDialogs dialogs;
     BoxSeen seen;
     OnModal drive([&](QWidget* modal) { seen = Observe(modal, GetParam().how); });
-    const bool completed = RunGuarded(dialogs, [] { throw ImageIoError(IoMessage::AccessDenied, 13); });
+    const bool completed = RunGuarded(dialogs, [] { throw ImageIoError(io_message::AccessDenied, 13); });
     EXPECT_FALSE(completed);
     EXPECT_EQ(seen.text, QStringLiteral("Access denied."));
     EXPECT_EQ(seen.icon, QMessageBox::Critical);

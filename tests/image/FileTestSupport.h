@@ -162,6 +162,7 @@ protected:
                             | fs::perms::others_exec);
     }
 
+public:
     const TempDir folder{"rm4imagefile"};
     const fs::path& dir = folder.path();
 };

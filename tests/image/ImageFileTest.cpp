@@ -54,8 +54,8 @@ TEST_P(LoadBySizeTest, TakesTheFirst256BytesOrFails)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LoadBySizeTest,
                          testing::Values(LoadCase{"Exact", 256, nullptr}, LoadCase{"Longer", 300, nullptr},
-                                         LoadCase{"OneShort", 255, IoMessage::ReadPastEnd},
-                                         LoadCase{"Empty", 0, IoMessage::ReadPastEnd}),
+                                         LoadCase{"OneShort", 255, io_message::ReadPastEnd},
+                                         LoadCase{"Empty", 0, io_message::ReadPastEnd}),
                          rm4::test::CaseName());
 
 TEST_F(ImageFileTest, TrailingBytesSurviveLoadEditAndSave)
@@ -105,24 +105,24 @@ TEST_P(FaultTest, GivesTheFixedMessage)
 INSTANTIATE_TEST_SUITE_P(
     Faults, FaultTest,
     testing::Values(FaultCase{"LoadMissing", [](const fs::path& d) { return (d / "missing.bin").string(); }, false,
-                              IoMessage::FileNotFound},
+                              io_message::FileNotFound},
                     FaultCase{"SaveIntoMissingFolder",
                               [](const fs::path& d) { return (d / "nowhere" / "x.bin").string(); }, true,
-                              IoMessage::FileNotFound},
+                              io_message::FileNotFound},
                     FaultCase{"LoadFolder", [](const fs::path& d) { return (d / "folder").string(); }, false,
-                              IoMessage::AccessDenied},
+                              io_message::AccessDenied},
                     FaultCase{"SaveOverFolder", [](const fs::path& d) { return (d / "folder").string(); }, true,
-                              IoMessage::AccessDenied},
+                              io_message::AccessDenied},
                     FaultCase{"LoadThroughFile", [](const fs::path& d) { return (d / "plain.bin" / "x.bin").string(); },
-                              false, IoMessage::AccessDenied},
+                              false, io_message::AccessDenied},
                     FaultCase{"SaveThroughFile", [](const fs::path& d) { return (d / "plain.bin" / "x.bin").string(); },
-                              true, IoMessage::AccessDenied},
+                              true, io_message::AccessDenied},
                     FaultCase{"LoadLongName", [](const fs::path& d) { return (d / std::string(300, 'n')).string(); },
-                              false, IoMessage::InvalidFilename},
+                              false, io_message::InvalidFilename},
                     FaultCase{"SaveLongName", [](const fs::path& d) { return (d / std::string(300, 'n')).string(); },
-                              true, IoMessage::InvalidFilename},
+                              true, io_message::InvalidFilename},
                     FaultCase{"SaveFullDevice", [](const fs::path&) { return std::string("/dev/full"); }, true,
-                              IoMessage::DiskFull}),
+                              io_message::DiskFull}),
     rm4::test::CaseName());
 
 TEST_F(ImageFileTest, WithoutPermissionAccessIsDenied)
@@ -131,7 +131,7 @@ TEST_F(ImageFileTest, WithoutPermissionAccessIsDenied)
     WriteFile(dir / "secret.bin", old);
     fs::permissions(dir / "secret.bin", fs::perms::none);
     EXPECT_EQ(MessageInChild(DropPrivileges, [&] { (void)LoadImageFile((dir / "secret.bin").string()); }),
-              IoMessage::AccessDenied);
+              io_message::AccessDenied);
 
     // A read-only file in a folder anyone may write to: the save must not
     // replace it by renaming a new file over it.
@@ -140,7 +140,7 @@ TEST_F(ImageFileTest, WithoutPermissionAccessIsDenied)
     fs::permissions(dir / "readonly.bin", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_EQ(MessageInChild(DropPrivileges,
                              [&] { SaveImageFile((dir / "readonly.bin").string(), ImageOf(Pattern(256, 6))); }),
-              IoMessage::AccessDenied);
+              io_message::AccessDenied);
     EXPECT_EQ(ReadFile(dir / "readonly.bin"), old);
     EXPECT_EQ(Listing(dir), (std::vector<std::string>{"readonly.bin", "secret.bin"}));
 }
@@ -161,9 +161,9 @@ TEST_F(ImageFileTest, RunningOutOfFileHandles)
         ::setrlimit(RLIMIT_NOFILE, &none);
     };
     EXPECT_EQ(MessageInChild(noHandles, [&] { (void)LoadImageFile((dir / "font.bin").string()); }),
-              IoMessage::TooManyOpenFiles);
+              io_message::TooManyOpenFiles);
     EXPECT_EQ(MessageInChild(noHandles, [&] { SaveImageFile((dir / "font.bin").string(), TBuf{}); }),
-              IoMessage::TooManyOpenFiles);
+              io_message::TooManyOpenFiles);
 }
 
 TEST_F(ImageFileTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporary)
@@ -218,7 +218,7 @@ TEST_F(ImageFileTest, ReadFileBytesTakesWholeFilesUpToALimit)
         (void)ReadFileBytes((dir / "small.hex").string(), 9);
         ADD_FAILURE() << "an oversized file was read";
     } catch (const ImageIoError& error) {
-        EXPECT_STREQ(error.what(), IoMessage::FileTooLarge);
+        EXPECT_STREQ(error.what(), io_message::FileTooLarge);
     }
 }
 
@@ -396,7 +396,7 @@ TEST_P(NoHangTest, FailsOrWorksWithoutWaitingForever)
 
 INSTANTIATE_TEST_SUITE_P(
     Specials, NoHangTest,
-    testing::Values(NoHangCase{"LoadFifoWithoutWriter", Special::FifoAlone, false, IoMessage::ReadPastEnd},
+    testing::Values(NoHangCase{"LoadFifoWithoutWriter", Special::FifoAlone, false, io_message::ReadPastEnd},
                     NoHangCase{"LoadFifoFromSilentWriter", Special::FifoWithSilentPeer, false,
                                "Resource temporarily unavailable"},
                     NoHangCase{"LoadFifoWithData", Special::FifoWithData, false, ""},
@@ -409,18 +409,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(IoErrorMessage, EveryErrnoGetsAClearText)
 {
     const std::pair<int, const char*> fixed[] = {
-        {ENOENT, IoMessage::FileNotFound},
-        {EACCES, IoMessage::AccessDenied},
-        {EPERM, IoMessage::AccessDenied},
-        {EROFS, IoMessage::AccessDenied},
-        {ENOTDIR, IoMessage::AccessDenied},
-        {EISDIR, IoMessage::AccessDenied},
-        {ENOSPC, IoMessage::DiskFull},
-        {EDQUOT, IoMessage::DiskFull},
-        {EIO, IoMessage::DiskFull},
-        {ENAMETOOLONG, IoMessage::InvalidFilename},
-        {EMFILE, IoMessage::TooManyOpenFiles},
-        {ENFILE, IoMessage::TooManyOpenFiles},
+        {ENOENT, io_message::FileNotFound},
+        {EACCES, io_message::AccessDenied},
+        {EPERM, io_message::AccessDenied},
+        {EROFS, io_message::AccessDenied},
+        {ENOTDIR, io_message::AccessDenied},
+        {EISDIR, io_message::AccessDenied},
+        {ENOSPC, io_message::DiskFull},
+        {EDQUOT, io_message::DiskFull},
+        {EIO, io_message::DiskFull},
+        {ENAMETOOLONG, io_message::InvalidFilename},
+        {EMFILE, io_message::TooManyOpenFiles},
+        {ENFILE, io_message::TooManyOpenFiles},
     };
     for (const auto& [code, text] : fixed)
         EXPECT_EQ(IoErrorMessage(code), text) << "errno " << code;

@@ -382,12 +382,13 @@ INSTANTIATE_TEST_SUITE_P(Faults, InPlaceFaultTest,
                                                           const rlimit limit{6000, 6000};
                                                           ::setrlimit(RLIMIT_FSIZE, &limit);
                                                       },
-                                                      IoMessage::FileTooLarge},
-                                         InPlaceFault{"FullFileSystem", 4096, 16384, true, [] {}, IoMessage::DiskFull},
+                                                      io_message::FileTooLarge},
+                                         InPlaceFault{"FullFileSystem", 4096, 16384, true, [] {}, io_message::DiskFull},
                                          InPlaceFault{"IoErrorOnSync", 4096, 4096, false,
-                                                      [] { FailSystemCall(SYS_fsync, EIO); }, IoMessage::DiskFull},
+                                                      [] { FailSystemCall(SYS_fsync, EIO); }, io_message::DiskFull},
                                          InPlaceFault{"IoErrorOnTruncate", 4096, 1000, false,
-                                                      [] { FailSystemCall(SYS_ftruncate, EIO); }, IoMessage::DiskFull}),
+                                                      [] { FailSystemCall(SYS_ftruncate, EIO); },
+                                                      io_message::DiskFull}),
                          CaseName());
 
 // What an in-place save could not put back it does not start: a file too
@@ -400,7 +401,7 @@ TEST_F(ImageFileTest, InPlaceRefusesWhatItCouldNotPutBack)
     }
     fs::resize_file(large, InPlaceLimit + 1);
     fs::create_hard_link(large, dir / "large-copy.bin");
-    EXPECT_EQ(MessageOf([&] { SaveFileBytes(large.string(), Pattern(256, 3)); }), IoMessage::FileTooLarge);
+    EXPECT_EQ(MessageOf([&] { SaveFileBytes(large.string(), Pattern(256, 3)); }), io_message::FileTooLarge);
     EXPECT_EQ(fs::file_size(large), InPlaceLimit + 1);
 
     const fs::path writeOnly = dir / "write-only.bin";
@@ -409,7 +410,7 @@ TEST_F(ImageFileTest, InPlaceRefusesWhatItCouldNotPutBack)
     fs::permissions(writeOnly, fs::perms::owner_write);
     GiveToSaver(writeOnly);
     EXPECT_EQ(MessageInChild(DropPrivileges, [&] { SaveFileBytes(writeOnly.string(), Pattern(256, 5)); }),
-              IoMessage::AccessDenied);
+              io_message::AccessDenied);
     fs::permissions(writeOnly, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(ReadFile(writeOnly), Pattern(256, 4));
 }
