@@ -3,6 +3,7 @@
 
 #include "image/DotColours.h"
 #include "image/ImageFile.h"
+#include "ui/GlyphPainter.h"
 
 #include "Fixtures.h"
 #include "tests/support/TempDir.h"
@@ -31,12 +32,12 @@ TEST(RenderSheet, HasTheExpectedSizeAndDotColours)
     TBuf image = test::CleanImage();
     image[9] = 0x80; // slot 1: dot on at row 1, column 1
     image[18] = image[19] = 0x40; // slot 2: a pair in row 2
-    image[27] = 0x01; // slot 3: a stray bit, still drawn disabled
+    image[27] = 0x01; // slot 3: a stray bit, inked in the disabled dot
     image[4 * 9 + 8] = 0x00; // slot 4: no mark
 
     const DotCase cases[] = {
         {1, 1, 1, DotOnRgb},    {1, 1, 2, DotOffRgb},  {1, 8, 9, DotMarkRgb},     {2, 2, 1, DotErrorRgb},
-        {2, 2, 2, DotErrorRgb}, {2, 2, 3, DotOffRgb},  {3, 8, 1, DotDisabledRgb}, {3, 8, 8, DotDisabledRgb},
+        {2, 2, 2, DotErrorRgb}, {2, 2, 3, DotOffRgb},  {3, 8, 1, DotOnRgb}, {3, 8, 8, DotDisabledRgb},
         {4, 8, 9, DotOffRgb},   {27, 7, 9, DotOffRgb}, {27, 8, 9, DotMarkRgb},
     };
 
@@ -73,10 +74,10 @@ TEST(RenderPrinted, InksTheDotsOfEachPrintedGlyph)
     const QRgb ink = qRgb(0, 0, 0);
     const QRgb paper = qRgb(255, 255, 255);
     for (int row = 1; row <= 7; ++row)
-        EXPECT_EQ(page.pixel(PrintedDotCentre(0, 0, row, 1, 1)), ink) << row;
-    EXPECT_EQ(page.pixel(PrintedDotCentre(0, 0, 1, 2, 1)), paper);
-    EXPECT_EQ(page.pixel(PrintedDotCentre(1, 1, 4, 5, 1)), ink);
-    EXPECT_EQ(page.pixel(PrintedDotCentre(1, 1, 5, 5, 1)), paper);
+        EXPECT_EQ(page.pixel(PrintedDotCentre(0, 0, row, 1, 1).toPoint()), ink) << row;
+    EXPECT_EQ(page.pixel(PrintedDotCentre(0, 0, 1, 2, 1).toPoint()), paper);
+    EXPECT_EQ(page.pixel(PrintedDotCentre(1, 1, 4, 5, 1).toPoint()), ink);
+    EXPECT_EQ(page.pixel(PrintedDotCentre(1, 1, 5, 5, 1).toPoint()), paper);
 }
 
 TEST(SavePng, FailsWithTheCoresMessageAndLeavesNoFile)
