@@ -3,6 +3,7 @@
 
 #include "image/DotColours.h"
 #include "image/ImageFile.h"
+#include "tool/ToolErrors.h"
 #include "ui/GlyphPainter.h"
 
 #include "Fixtures.h"
@@ -90,6 +91,14 @@ TEST(SavePng, FailsWithTheCoresMessageAndLeavesNoFile)
     } catch (const ImageIoError& error) {
         EXPECT_STREQ(error.what(), "File not found");
     }
+}
+
+TEST(SavePng, APictureTheEncoderRefusesKeepsTheOldFile)
+{
+    test::TempDir dir;
+    const std::string path = dir.write("keep.png", "old picture");
+    EXPECT_THROW(SavePng(QImage(), path), FileError);
+    EXPECT_EQ(dir.read("keep.png"), "old picture");
 }
 
 } // namespace
