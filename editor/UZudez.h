@@ -5,8 +5,10 @@
 // handlers in UZudez.cpp.
 #pragma once
 
+#include "editor/AllGlyphsWindow.h"
 #include "editor/CommandGuard.h"
 #include "editor/Dialogs.h"
+#include "editor/PrintPreviewWindow.h"
 #include "image/FontImage.h"
 #include "image/GlyphGrid.h"
 #include "ui/DesignScale.h"
@@ -21,6 +23,7 @@
 class QAction;
 class QFrame;
 class QLabel;
+class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -80,6 +83,16 @@ public:
     void BDUMPClick();
     void Memo1DblClick();
 
+    // Shows the slot at addr, asking first about unwritten edits as Next
+    // does; stays when Write refuses the glyph.
+    void showSlot(int addr);
+
+    // View menu: the windows are made on first use, then shown again.
+    void MALLClick();
+    void MPREVIEWClick();
+    AllGlyphsWindow* allGlyphsWindow() const { return allGlyphs_; }
+    PrintPreviewWindow* printPreviewWindow() const { return printPreview_; }
+
     // Help menu.
     void MMANClick();
     void MINFOClick();
@@ -112,6 +125,7 @@ private:
     // Construction and layout.
     void createControls();
     void createMenu();
+    void createViewMenu(QMenuBar* bar);
     // Fonts, positions and sizes from the design units at the current
     // screen resolution.
     void applyScale();
@@ -125,6 +139,8 @@ private:
     // Shows grid_ in the dot controls.
     void showGrid();
     void moveBy(int step);
+    // Brings the open view windows up to the image and the shown slot.
+    void showInViews();
 
     // Runs a handler through the error boundary.
     template <typename Handler>
@@ -172,11 +188,15 @@ private:
     QAction* MLOAD = nullptr;
     QAction* MSAVE = nullptr;
     QAction* MEXIT = nullptr;
+    QAction* MALL = nullptr;
+    QAction* MPREVIEW = nullptr;
     QAction* MMAN = nullptr;
     QAction* MINFO = nullptr;
 
     QPointer<QWidget> aboutWindow_;
     QPointer<QWidget> manualWindow_;
+    QPointer<AllGlyphsWindow> allGlyphs_;
+    QPointer<PrintPreviewWindow> printPreview_;
 
     DesignScale scale_;
 };
