@@ -125,28 +125,33 @@ TEST_F(EditorWindow, TextsUseTheMonospacedFontAtTheDesignHeight)
     EXPECT_EQ(error->palette().color(QPalette::WindowText), QColor(Qt::red));
 }
 
-TEST_F(EditorWindow, MenuBarHoldsFileAndHelpWithoutShortcuts)
+TEST_F(EditorWindow, MenuBarHoldsFileViewAndHelp)
 {
     QMenuBar* bar = window.menuBar();
     EXPECT_EQ(bar->objectName(), QStringLiteral("MainMenu1"));
     const QList<QAction*> menus = bar->actions();
-    ASSERT_EQ(menus.size(), 2);
+    ASSERT_EQ(menus.size(), 3);
     EXPECT_EQ(menus[0]->text(), QStringLiteral("&File"));
-    EXPECT_EQ(menus[1]->text(), QStringLiteral("&Help"));
+    EXPECT_EQ(menus[1]->text(), QStringLiteral("&View"));
+    EXPECT_EQ(menus[1]->menu()->objectName(), QStringLiteral("MVIEW"));
+    EXPECT_EQ(menus[2]->text(), QStringLiteral("&Help"));
 
-    // Object name and text of each item; a separator has neither.
-    using Items = std::vector<std::pair<QString, QString>>;
+    // Object name, text and shortcut of each item; a separator has none.
+    struct Item {
+        QString name, text, shortcut;
+        bool operator==(const Item&) const = default;
+    };
+    using Items = std::vector<Item>;
     auto items = [](QAction* menu) {
         Items result;
-        for (QAction* item : menu->menu()->actions()) {
-            result.emplace_back(item->objectName(), item->text());
-            EXPECT_TRUE(item->shortcut().isEmpty()) << item->text().toStdString();
-        }
+        for (QAction* item : menu->menu()->actions())
+            result.push_back({item->objectName(), item->text(), item->shortcut().toString()});
         return result;
     };
-    EXPECT_EQ(items(menus[0]), (Items{{"MLOAD", "&Load"}, {"MSAVE", "&Save"}, {"", ""}, {"MEXIT", "Exit"}}));
+    EXPECT_EQ(items(menus[0]), (Items{{"MLOAD", "&Load", ""}, {"MSAVE", "&Save", ""}, {}, {"MEXIT", "Exit", ""}}));
     EXPECT_TRUE(menus[0]->menu()->actions()[2]->isSeparator());
-    EXPECT_EQ(items(menus[1]), (Items{{"MMAN", "&Manual"}, {"MINFO", "&About"}}));
+    EXPECT_EQ(items(menus[1]), (Items{{"MALL", "&All glyphs", "F2"}, {"MPREVIEW", "&Print preview", "F3"}}));
+    EXPECT_EQ(items(menus[2]), (Items{{"MMAN", "&Manual", ""}, {"MINFO", "&About", ""}}));
 }
 
 TEST_F(EditorWindow, TabWalksFromTheDumpThroughTheButtons)
