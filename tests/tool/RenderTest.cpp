@@ -1,8 +1,10 @@
 // PNG drawing: written with the safe save, read back as a reader would.
 #include "cli/Render.h"
 
+#include "image/CodeLabels.h"
 #include "image/DotColours.h"
 #include "image/ImageFile.h"
+#include "tool/SlotLabels.h"
 #include "tool/ToolErrors.h"
 #include "ui/GlyphPainter.h"
 
@@ -57,6 +59,24 @@ TEST(RenderSheet, HasTheExpectedSizeAndDotColours)
         // Between two dots of a row lies white paper, outlines aside.
         const QPoint between = (SheetDotCentre(1, 1, 1, scale) + SheetDotCentre(1, 2, 1, scale)) / 2;
         EXPECT_EQ(png.pixel(between), qRgb(255, 255, 255));
+    }
+}
+
+// The editor's all-glyphs window draws each cell with the same painter, so
+// a cell of the sheet is that painter's picture of the slot, pixel for pixel.
+TEST(RenderSheet, EachCellIsTheSharedPaintersPictureOfTheSlot)
+{
+    TBuf image = test::CleanImage();
+    image[18] = image[19] = 0x40; // slot 2: a pair
+    image[4 * 9 + 8] = 0x00; // slot 4: no mark
+    for (const int scale : {1, 2}) {
+        const QImage sheet = RenderSheet(image, "font.bin", scale);
+        for (int slot = 0; slot < SlotCount; ++slot) {
+            const SlotCellText text{QString::fromStdString(SlotHeading(slot)), QString::fromStdString(CodeLabel(slot))};
+            EXPECT_EQ(sheet.copy(QRect(SheetCellOrigin(slot, scale), SlotCellSize(scale))),
+                      RenderSlotCell(SlotPicture(image, SlotAddr(slot)), text, scale))
+                << "scale " << scale << " slot " << slot;
+        }
     }
 }
 
