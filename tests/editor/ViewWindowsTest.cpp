@@ -211,7 +211,7 @@ TEST_P(Jump, ShowsTheSlotAskingFirstAboutUnwrittenEditsAsNextDoes)
         target->setFocus();
         QTest::keyClick(target, Qt::Key_Return);
     } else {
-        QTest::mouseDClick(target, Qt::LeftButton);
+        DoubleClick(target);
     }
     EXPECT_EQ(dialogs.calls(), c.answer ? Calls{WritePrompt} : Calls{});
     EXPECT_EQ(window.addr(), c.addr);
@@ -232,7 +232,7 @@ TEST_F(ViewWindows, WrittenEditsReachTheImageBeforeTheJump)
     ASSERT_NE(all, nullptr);
     click(1, 1);
     dialogs.answerYesNo(true);
-    QTest::mouseDClick(all->cell(3), Qt::LeftButton);
+    DoubleClick(all->cell(3));
     EXPECT_EQ(window.fontBuf()[0], 0x80);
     EXPECT_EQ(window.addr(), 27);
 }

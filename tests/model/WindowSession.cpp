@@ -133,6 +133,20 @@ void WindowSession::applyToWindow(const Action& a)
     case Kind::Save: window_->findChild<QAction*>(QStringLiteral("MSAVE"))->trigger(); break;
     case Kind::Exit: window_->findChild<QAction*>(QStringLiteral("MEXIT"))->trigger(); break;
     case Kind::Close: handle->close(); break; // as the window manager closes it
+    case Kind::Jump: {
+        if (window_->allGlyphsWindow() == nullptr)
+            window_->findChild<QAction*>(QStringLiteral("MALL"))->trigger();
+        SlotCellView* cell = window_->allGlyphsWindow()->cell(a.slot);
+        if (a.keyboard)
+            QTest::keyClick(cell, Qt::Key_Return);
+        else
+            test::DoubleClick(cell);
+        break;
+    }
+    case Kind::Views:
+        window_->findChild<QAction*>(QStringLiteral("MALL"))->trigger();
+        window_->findChild<QAction*>(QStringLiteral("MPREVIEW"))->trigger();
+        break;
     case Kind::Count: break;
     }
 }
@@ -191,6 +205,13 @@ std::string WindowSession::compare(const Action* a) const
         diff << "title: window " << Quote(ShownTitle(w)) << ", model " << Quote(m.title) << '\n';
     if (!w.isVisible())
         diff << "the window is no longer shown\n";
+    if (const AllGlyphsWindow* all = w.allGlyphsWindow()) {
+        for (int slot = 0; slot < SlotCount; ++slot) {
+            if (all->cell(slot)->highlighted() != (slot * SlotSize == m.addr))
+                diff << "all glyphs: slot " << slot << (all->cell(slot)->highlighted() ? " highlighted" : " not highlighted")
+                     << ", model shows slot " << m.addr / SlotSize << '\n';
+        }
+    }
     if (w.fileName() != QString::fromStdString(m.fileName))
         diff << "FileName: window " << Quote(w.fileName()) << ", model " << Quote(m.fileName) << '\n';
 
