@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace rm4 {
@@ -120,18 +121,37 @@ void PrintPreviewWindow::print()
     try {
         const Transmission sent = EncodeText(text_->text().toStdString(), variant);
         error_->clear();
-        const QString listing = QString::fromStdString(CodeListing(sent));
-        if (codes_->toPlainText() != listing)
-            codes_->setPlainText(listing);
+        showCodes(QString::fromStdString(CodeListing(sent)));
         note_->setVisible(PrintsFigures(sent));
         page_->setPage(PrintedDots(sent, image_, image_), pictureScale());
     } catch (const FormatError& error) {
         // Nothing of the text is shown as printed while part of it cannot be sent.
         error_->setText(QString::fromStdString(error.what()));
-        codes_->clear();
+        showCodes({});
         note_->hide();
         page_->setPage({}, pictureScale());
     }
+}
+
+// Typing at the end of the text adds codes at the end of the listing and
+// taking a character back removes them: only the lines that changed are
+// laid out again.
+void PrintPreviewWindow::showCodes(const QString& listing)
+{
+    if (listing == listing_)
+        return;
+    QTextCursor cursor(codes_->document());
+    if (listing.startsWith(listing_)) {
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(listing.mid(listing_.size()));
+    } else if (listing_.startsWith(listing)) {
+        cursor.setPosition(static_cast<int>(listing.size()));
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    } else {
+        codes_->setPlainText(listing);
+    }
+    listing_ = listing;
 }
 
 QString PrintPreviewWindow::codes() const { return codes_->toPlainText(); }

@@ -60,8 +60,10 @@ protected:
 
 private:
     void print();
+    void showCodes(const QString& listing);
 
     TBuf image_{};
+    QString listing_; // what the codes box holds
     QLineEdit* text_ = nullptr;
     QComboBox* variant_ = nullptr;
     QLabel* variantCaption_ = nullptr;
