@@ -41,7 +41,6 @@ void AllGlyphsAfterWrite(benchmark::State& state)
         window.ShapeMouseUp(dot, Qt::LeftButton, {}, {});
         window.BWRITEClick();
         QCoreApplication::processEvents(); // paints what changed
-
     }
     benchmark::DoNotOptimize(window.fontBuf());
 }

@@ -108,7 +108,8 @@ QImage RenderSheet(const TBuf& image, const std::string& title, int scale)
 
     for (int slot = 0; slot < SlotCount; ++slot) {
         const SlotCellText text{QString::fromStdString(SlotHeading(slot)), QString::fromStdString(CodeLabel(slot))};
-        painter.drawImage(SheetCellOrigin(slot, scale), RenderSlotCell(SlotPicture(image, SlotAddr(slot)), text, scale));
+        painter.drawImage(SheetCellOrigin(slot, scale),
+                          RenderSlotCell(SlotPicture(image, SlotAddr(slot)), text, scale));
     }
     return sheet;
 }
@@ -139,8 +140,9 @@ void SavePng(const QImage& image, const std::string& path)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     if (image.isNull() || !image.save(&buffer, "PNG"))
-        throw FileError(path, Concat("the PNG encoder refused the picture of ", std::to_string(image.width()), " x ",
-                                     std::to_string(image.height()), " pixels"));
+        throw FileError(path,
+                        Concat("the PNG encoder refused the picture of ", std::to_string(image.width()), " x ",
+                               std::to_string(image.height()), " pixels"));
     SaveFileBytes(
         path, std::span(reinterpret_cast<const std::uint8_t*>(png.constData()), static_cast<std::size_t>(png.size())));
 }
@@ -182,9 +184,8 @@ int RunPreview(const PreviewOptions& options, const PngOptions& png, std::ostrea
     std::string saved;
     if (!png.file.empty()) {
         // Drawn first, so that a picture that cannot be made prints nothing.
-        saved = DrawPng(png, PrintedSize(prepared.sent, png.scale), [&] {
-            return RenderPrinted(prepared.sent, prepared.letters, prepared.figures, png.scale);
-        });
+        saved = DrawPng(png, PrintedSize(prepared.sent, png.scale),
+                        [&] { return RenderPrinted(prepared.sent, prepared.letters, prepared.figures, png.scale); });
     }
     WritePreview(prepared, options, png.file.empty(), out);
     if (!saved.empty())

@@ -120,7 +120,7 @@ void AllGlyphsWindow::drawCell(int slot, const std::vector<Problem>& found)
     for (const Problem& problem : found) {
         if (problem.slot == slot)
             problems += (problems.isEmpty() ? QString() : QStringLiteral("\n"))
-                        + QString::fromStdString(DescribeProblem(problem));
+                + QString::fromStdString(DescribeProblem(problem));
     }
     const QString words = problems.isEmpty() ? QString::fromStdString(SlotTitle(slot) + ": ok") : problems;
     SlotCellView* view = cell(slot);

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QScreen>
 
-
 namespace rm4 {
 
 namespace {

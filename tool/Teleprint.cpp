@@ -94,8 +94,8 @@ std::string Shown(std::string_view character)
 Transmission EncodeText(std::string_view utf8, Variant variant, int width)
 {
     if (width < 1 || width > MaxLineWidth)
-        throw FormatError(Concat("a line holds 1 to ", std::to_string(MaxLineWidth), " characters, not ",
-                                 std::to_string(width)));
+        throw FormatError(
+            Concat("a line holds 1 to ", std::to_string(MaxLineWidth), " characters, not ", std::to_string(width)));
     const auto table = CodeTable(variant);
     const std::string_view variantName = variant == Variant::Italian ? "Italian" : "US";
     Transmission sent;

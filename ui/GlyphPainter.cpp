@@ -192,9 +192,8 @@ void PrintedPagePainter::paint(QPainter& painter, const PrintedLines& lines, con
     const double characterPitch = CharacterPitch * scale_;
     const double margin = PageMargin * scale_;
     // Only the lines and characters that reach into exposed.
-    const auto first = [](double from, double pitch) {
-        return static_cast<std::size_t>(std::max(0.0, std::floor(from / pitch)));
-    };
+    const auto first
+        = [](double from, double pitch) { return static_cast<std::size_t>(std::max(0.0, std::floor(from / pitch))); };
     const std::size_t firstLine = first(exposed.top() - margin - GlyphHeight * scale_, linePitch);
     const std::size_t firstCharacter = first(exposed.left() - margin - GlyphWidth * scale_, characterPitch);
     for (std::size_t line = firstLine; line < lines.size(); ++line) {

@@ -116,13 +116,12 @@ TEST_P(SlotMarks, ShowTheProblemsCheckFindsInPictureAndWords)
 
 INSTANTIATE_TEST_SUITE_P(
     Images, SlotMarks,
-    testing::Values(MarkCase{"Clean", {0x80, 0, 0, 0, 0, 0, 0, 0, 0x01}, std::nullopt, {1, 1}, DotOnRgb},
-                    MarkCase{"Pair", {0, 0x40, 0x40, 0, 0, 0, 0, 0, 0x01}, ProblemKind::AdjacentDots, {2, 2},
-                             DotErrorRgb},
-                    MarkCase{"MissingMark", {0x80, 0, 0, 0, 0, 0, 0, 0, 0}, ProblemKind::MissingMark, {8, 9},
-                             DotMissingMarkRgb},
-                    // The stray bit's ink in the disabled dot's centre.
-                    MarkCase{"StrayBit", {0x01, 0, 0, 0, 0, 0, 0, 0, 0x01}, ProblemKind::StrayBit, {8, 1}, DotOnRgb}),
+    testing::Values(
+        MarkCase{"Clean", {0x80, 0, 0, 0, 0, 0, 0, 0, 0x01}, std::nullopt, {1, 1}, DotOnRgb},
+        MarkCase{"Pair", {0, 0x40, 0x40, 0, 0, 0, 0, 0, 0x01}, ProblemKind::AdjacentDots, {2, 2}, DotErrorRgb},
+        MarkCase{"MissingMark", {0x80, 0, 0, 0, 0, 0, 0, 0, 0}, ProblemKind::MissingMark, {8, 9}, DotMissingMarkRgb},
+        // The stray bit's ink in the disabled dot's centre.
+        MarkCase{"StrayBit", {0x01, 0, 0, 0, 0, 0, 0, 0, 0x01}, ProblemKind::StrayBit, {8, 1}, DotOnRgb}),
     CaseName());
 
 TEST_F(ViewWindows, EveryCellIsNamedByItsAddressAndDrawnAsTheSharedPainterDrawsIt)

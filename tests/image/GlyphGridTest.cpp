@@ -103,17 +103,21 @@ TEST_P(SlotPictureTest, ShowsEveryRuleTheStoredSlotBreaks)
 
 INSTANTIATE_TEST_SUITE_P(
     Slots, SlotPictureTest,
-    testing::Values(
-        PictureCase{"Clean", {0xFE, 0, 0, 0, 0, 0, 0, 0, 0x01},
-                    "#........ #........ #........ #........ #........ #........ #........ --------B"},
-        PictureCase{"Pair", {0, 0, 0x40, 0x40, 0, 0, 0, 0, 0x01},
-                    "......... ..RR..... ......... ......... ......... ......... ......... --------B"},
-        PictureCase{"MissingMark", {0x80, 0, 0, 0, 0, 0, 0, 0, 0},
-                    "#........ ......... ......... ......... ......... ......... ......... --------o"},
-        PictureCase{"StrayBits", {0x01, 0, 0, 0, 0, 0, 0, 0x01, 0x01},
-                    "......... ......... ......... ......... ......... ......... ......... !------!B"},
-        PictureCase{"Everything", {0x41, 0x40, 0, 0, 0, 0, 0, 0, 0},
-                    "......... RR....... ......... ......... ......... ......... ......... !-------o"}),
+    testing::Values(PictureCase{"Clean",
+                                {0xFE, 0, 0, 0, 0, 0, 0, 0, 0x01},
+                                "#........ #........ #........ #........ #........ #........ #........ --------B"},
+                    PictureCase{"Pair",
+                                {0, 0, 0x40, 0x40, 0, 0, 0, 0, 0x01},
+                                "......... ..RR..... ......... ......... ......... ......... ......... --------B"},
+                    PictureCase{"MissingMark",
+                                {0x80, 0, 0, 0, 0, 0, 0, 0, 0},
+                                "#........ ......... ......... ......... ......... ......... ......... --------o"},
+                    PictureCase{"StrayBits",
+                                {0x01, 0, 0, 0, 0, 0, 0, 0x01, 0x01},
+                                "......... ......... ......... ......... ......... ......... ......... !------!B"},
+                    PictureCase{"Everything",
+                                {0x41, 0x40, 0, 0, 0, 0, 0, 0, 0},
+                                "......... RR....... ......... ......... ......... ......... ......... !-------o"}),
     test::CaseName());
 
 struct CheckCase {
@@ -213,8 +217,8 @@ TEST(WithEndMark, AddsTheMarkAndKeepsEverythingElse)
 TEST(DotRgb, IsTheColourOfEachState)
 {
     const std::pair<DotState, std::uint32_t> colours[] = {
-        {DotState::Off, 0xFFFFFF},   {DotState::On, 0x000000},       {DotState::Mark, 0x0000FF},
-        {DotState::Error, 0xFF0000}, {DotState::Disabled, 0xC0C0C0}, {DotState::StrayBit, 0xFF8C00},
+        {DotState::Off, 0xFFFFFF},         {DotState::On, 0x000000},       {DotState::Mark, 0x0000FF},
+        {DotState::Error, 0xFF0000},       {DotState::Disabled, 0xC0C0C0}, {DotState::StrayBit, 0xFF8C00},
         {DotState::MissingMark, 0xFFFFFF},
     };
     for (const auto& [state, rgb] : colours)

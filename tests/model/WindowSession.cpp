@@ -208,8 +208,9 @@ std::string WindowSession::compare(const Action* a) const
     if (const AllGlyphsWindow* all = w.allGlyphsWindow()) {
         for (int slot = 0; slot < SlotCount; ++slot) {
             if (all->cell(slot)->highlighted() != (slot * SlotSize == m.addr))
-                diff << "all glyphs: slot " << slot << (all->cell(slot)->highlighted() ? " highlighted" : " not highlighted")
-                     << ", model shows slot " << m.addr / SlotSize << '\n';
+                diff << "all glyphs: slot " << slot
+                     << (all->cell(slot)->highlighted() ? " highlighted" : " not highlighted") << ", model shows slot "
+                     << m.addr / SlotSize << '\n';
         }
     }
     if (w.fileName() != QString::fromStdString(m.fileName))

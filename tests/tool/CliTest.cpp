@@ -143,9 +143,9 @@ TEST_F(Rm4Font, PictureOverTheLimitIsRefusedAndKeepsTheOldFile)
 {
     dir_.write("keep.png", "old picture");
     const std::string endless(3500, 'A');
-    for (const std::string& arguments :
-         {"preview clean.bin -o keep.png --text " + endless, "preview clean.bin -o keep.png --width 1000 --text " + endless,
-          std::string("render clean.bin -o keep.png --scale 10")}) {
+    for (const std::string& arguments : {"preview clean.bin -o keep.png --text " + endless,
+                                         "preview clean.bin -o keep.png --width 1000 --text " + endless,
+                                         std::string("render clean.bin -o keep.png --scale 10")}) {
         const Outcome outcome = run(arguments);
         EXPECT_EQ(outcome.exit, 2) << arguments;
         EXPECT_EQ(outcome.out, "") << arguments;

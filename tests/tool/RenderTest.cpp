@@ -39,8 +39,8 @@ TEST(RenderSheet, HasTheExpectedSizeAndDotColours)
     image[4 * 9 + 8] = 0x00; // slot 4: no mark
 
     const DotCase cases[] = {
-        {1, 1, 1, DotOnRgb},    {1, 1, 2, DotOffRgb},  {1, 8, 9, DotMarkRgb},     {2, 2, 1, DotErrorRgb},
-        {2, 2, 2, DotErrorRgb}, {2, 2, 3, DotOffRgb},  {3, 8, 1, DotOnRgb}, {3, 8, 8, DotDisabledRgb},
+        {1, 1, 1, DotOnRgb},    {1, 1, 2, DotOffRgb},  {1, 8, 9, DotMarkRgb},  {2, 2, 1, DotErrorRgb},
+        {2, 2, 2, DotErrorRgb}, {2, 2, 3, DotOffRgb},  {3, 8, 1, DotOnRgb},    {3, 8, 8, DotDisabledRgb},
         {4, 8, 9, DotOffRgb},   {27, 7, 9, DotOffRgb}, {27, 8, 9, DotMarkRgb},
     };
 

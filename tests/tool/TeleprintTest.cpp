@@ -102,17 +102,17 @@ TEST_P(LineWidth, SendsCrLfWhereALineIsFull)
     EXPECT_EQ(Sent(EncodeText(GetParam().text, Variant::Italian, GetParam().width)), GetParam().sent);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, LineWidth,
-    testing::Values(Wrapping{"FitsExactly", "AB CD", 5, "LTRS A B SP C D"},
-                    Wrapping{"WordGoesToTheNextLine", "AB CD", 4, "LTRS A B SP / C D"},
-                    Wrapping{"SpaceAtTheLineEndIsTheCrLf", "AB CD", 2, "LTRS A B / C D"},
-                    Wrapping{"LongWordIsCut", "ABCDE F", 2, "LTRS A B / C D / E SP / F"},
-                    Wrapping{"NewLineStartsTheCountAgain", "ABC\nDE", 3, "LTRS A B C / D E"},
-                    Wrapping{"CaseKeptOverTheWrap", "A 12", 2, "LTRS A SP / FIGS 1 2"},
-                    Wrapping{"OneColumn", "AB", 1, "LTRS A / B"},
-                    Wrapping{"DefaultIsSixtyNine", std::string(70, 'E'), DefaultLineWidth, "LTRS" + Repeated(" E", 69) + " / E"}),
-    rm4::test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Texts, LineWidth,
+                         testing::Values(Wrapping{"FitsExactly", "AB CD", 5, "LTRS A B SP C D"},
+                                         Wrapping{"WordGoesToTheNextLine", "AB CD", 4, "LTRS A B SP / C D"},
+                                         Wrapping{"SpaceAtTheLineEndIsTheCrLf", "AB CD", 2, "LTRS A B / C D"},
+                                         Wrapping{"LongWordIsCut", "ABCDE F", 2, "LTRS A B / C D / E SP / F"},
+                                         Wrapping{"NewLineStartsTheCountAgain", "ABC\nDE", 3, "LTRS A B C / D E"},
+                                         Wrapping{"CaseKeptOverTheWrap", "A 12", 2, "LTRS A SP / FIGS 1 2"},
+                                         Wrapping{"OneColumn", "AB", 1, "LTRS A / B"},
+                                         Wrapping{"DefaultIsSixtyNine", std::string(70, 'E'), DefaultLineWidth,
+                                                  "LTRS" + Repeated(" E", 69) + " / E"}),
+                         rm4::test::CaseName());
 
 TEST(LineWidth, OutsideOneToTheMaximumIsRefused)
 {
