@@ -119,13 +119,13 @@ QSize PrintedSize(const Transmission& sent, int scale)
     // Only the number of glyphs on each line matters for the size.
     PrintedLines lines;
     for (const auto& line : sent.lines)
-        lines.emplace_back(line.size());
+        lines.emplace_back(line.size(), GlyphGrid{});
     return PrintedPageSize(lines, scale);
 }
 
 QImage RenderPrinted(const Transmission& sent, const TBuf& letters, const TBuf& figures, int scale)
 {
-    const PrintedLines lines = PrintedDots(sent, letters, figures);
+    const PrintedLines lines = PrintedPictures(sent, letters, figures);
     QImage page(PrintedPageSize(lines, scale), QImage::Format_RGB32);
     if (page.isNull())
         return page;

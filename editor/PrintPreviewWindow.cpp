@@ -123,7 +123,7 @@ void PrintPreviewWindow::print()
         error_->clear();
         showCodes(QString::fromStdString(CodeListing(sent)));
         note_->setVisible(PrintsFigures(sent));
-        page_->setPage(PrintedDots(sent, image_, image_), pictureScale());
+        page_->setPage(PrintedPictures(sent, image_, image_), pictureScale());
     } catch (const FormatError& error) {
         // Nothing of the text is shown as printed while part of it cannot be sent.
         error_->setText(QString::fromStdString(error.what()));

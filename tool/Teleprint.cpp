@@ -173,17 +173,34 @@ bool PrintsFigures(const Transmission& sent)
     return false;
 }
 
-std::vector<std::vector<TDots>> PrintedDots(const Transmission& sent, const TBuf& letters, const TBuf& figures)
+namespace {
+
+// What glyph(image, addr) makes of each printed glyph, line by line.
+template <class Glyph>
+std::vector<std::vector<Glyph>> EachPrinted(const Transmission& sent, const TBuf& letters, const TBuf& figures,
+                                            Glyph (*glyph)(const TBuf& image, int addr))
 {
-    std::vector<std::vector<TDots>> lines;
+    std::vector<std::vector<Glyph>> lines;
     lines.reserve(sent.lines.size());
     for (const std::vector<PrintedGlyph>& line : sent.lines) {
-        std::vector<TDots>& dots = lines.emplace_back();
-        dots.reserve(line.size());
-        for (const PrintedGlyph& glyph : line)
-            dots.push_back(DecodeGlyph(glyph.shift == Shift::Letters ? letters : figures, SlotAddr(glyph.slot)));
+        std::vector<Glyph>& glyphs = lines.emplace_back();
+        glyphs.reserve(line.size());
+        for (const PrintedGlyph& printed : line)
+            glyphs.push_back(glyph(printed.shift == Shift::Letters ? letters : figures, SlotAddr(printed.slot)));
     }
     return lines;
+}
+
+} // namespace
+
+std::vector<std::vector<TDots>> PrintedDots(const Transmission& sent, const TBuf& letters, const TBuf& figures)
+{
+    return EachPrinted<TDots>(sent, letters, figures, DecodeGlyph);
+}
+
+std::vector<std::vector<GlyphGrid>> PrintedPictures(const Transmission& sent, const TBuf& letters, const TBuf& figures)
+{
+    return EachPrinted<GlyphGrid>(sent, letters, figures, SlotPicture);
 }
 
 std::string PrintedArt(const Transmission& sent, const TBuf& letters, const TBuf& figures, bool ascii, int across)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "image/FontImage.h"
+#include "image/GlyphGrid.h"
 
 #include <string>
 #include <string_view>
@@ -60,6 +61,9 @@ bool PrintsFigures(const Transmission& sent);
 // The dots of each printed glyph, line by line: letters-case glyphs from
 // letters, figures-case glyphs from figures.
 std::vector<std::vector<TDots>> PrintedDots(const Transmission& sent, const TBuf& letters, const TBuf& figures);
+// The same as the pictures of their slots (SlotPicture), which show the
+// rules a slot breaks.
+std::vector<std::vector<GlyphGrid>> PrintedPictures(const Transmission& sent, const TBuf& letters, const TBuf& figures);
 
 // The printed lines as text art: rows 1 to 7 of each glyph (row 8 holds no
 // ink), two blank columns between characters, at most `across` characters

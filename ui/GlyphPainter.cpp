@@ -52,17 +52,17 @@ std::pair<long long, long long> PageUnits(const PrintedLines& lines)
             2LL * PageMargin + count * LinePitch - (LinePitch - GlyphHeight)};
 }
 
-std::uint64_t GlyphKey(const TDots& dots)
+// The states of the dots, one character each: what a printed glyph's
+// picture depends on.
+std::string GlyphKey(const GlyphGrid& picture)
 {
-    std::uint64_t key = 0;
-    for (int row = 1; row <= PrintedRows; ++row) {
-        for (int column = 1; column <= Columns; ++column) {
-            if (dots(row, column))
-                key |= std::uint64_t{1} << ((row - 1) * Columns + column - 1);
-        }
-    }
+    std::string key(DotCount, '\0');
+    for (int dot = 1; dot <= DotCount; ++dot)
+        key[static_cast<std::size_t>(dot - 1)] = static_cast<char>(picture.state(dot));
     return key;
 }
+
+bool Inked(DotState state) { return state == DotState::On || state == DotState::Mark || state == DotState::Error; }
 
 } // namespace
 
@@ -157,11 +157,12 @@ PrintedPagePainter::PrintedPagePainter(double scale)
 {
 }
 
-const QImage* PrintedPagePainter::glyph(const TDots& dots)
+const QImage* PrintedPagePainter::glyph(const GlyphGrid& picture)
 {
-    const std::uint64_t key = GlyphKey(dots);
-    if (key == 0)
-        return nullptr; // no ink: the paper shows
+    const bool problem = ShowsProblem(picture);
+    if (!problem && OnDots(picture) == TDots{})
+        return nullptr; // no ink and nothing to mark: the paper shows
+    std::string key = GlyphKey(picture);
     const auto found = glyphs_.find(key);
     if (found != glyphs_.end())
         return &found->second;
@@ -171,18 +172,27 @@ const QImage* PrintedPagePainter::glyph(const TDots& dots)
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Colour(DotOnRgb));
     const double radius = DotDiameter * scale_ / 2;
     for (int column = 1; column <= Columns; ++column) {
         for (int row = 1; row <= PrintedRows; ++row) {
-            if (dots(row, column))
-                painter.drawEllipse(PrintedDotCentre(0, 0, row, column, scale_)
-                                        - QPointF(PageMargin * scale_, PageMargin * scale_),
-                                    radius, radius);
+            const DotState state = picture.state(row, column);
+            if (!Inked(state))
+                continue;
+            painter.setBrush(Colour(state == DotState::Error ? DotErrorRgb : DotOnRgb));
+            painter.drawEllipse(PrintedDotCentre(0, 0, row, column, scale_)
+                                    - QPointF(PageMargin * scale_, PageMargin * scale_),
+                                radius, radius);
         }
     }
+    if (problem) {
+        // Along the edges of the glyph's box.
+        const qreal pen = std::max(1.0, scale_);
+        painter.setPen(QPen(Colour(DotErrorRgb), pen));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(image.rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2));
+    }
     painter.end();
-    return &glyphs_.emplace(key, std::move(image)).first->second;
+    return &glyphs_.emplace(std::move(key), std::move(image)).first->second;
 }
 
 void PrintedPagePainter::paint(QPainter& painter, const PrintedLines& lines, const QRect& exposed)
@@ -200,7 +210,7 @@ void PrintedPagePainter::paint(QPainter& painter, const PrintedLines& lines, con
         const int top = Pixels(PageMargin + static_cast<double>(line) * LinePitch, scale_);
         if (top > exposed.bottom())
             break;
-        const std::vector<TDots>& glyphs = lines[line];
+        const std::vector<GlyphGrid>& glyphs = lines[line];
         for (std::size_t at = firstCharacter; at < glyphs.size(); ++at) {
             const int left = Pixels(PageMargin + static_cast<double>(at) * CharacterPitch, scale_);
             if (left > exposed.right())

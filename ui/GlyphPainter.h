@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -60,13 +61,16 @@ QImage RenderSlotCell(const GlyphGrid& picture, const SlotCellText& text, int sc
 
 // ---- Printed pages ----
 
-// The glyphs that come out on the paper, line by line.
-using PrintedLines = std::vector<std::vector<TDots>>;
+// The glyphs that come out on the paper, line by line, as the pictures of
+// their slots (SlotPicture).
+using PrintedLines = std::vector<std::vector<GlyphGrid>>;
 
 // A page: ink dots on white paper for rows 1 to 7 of each glyph (row 8
 // holds no ink), three blank columns between characters and three blank
 // rows between lines, within a margin of 12. A scale in quarter steps puts
-// every glyph on whole pixels.
+// every glyph on whole pixels. The problems of a slot show as they do on a
+// sheet: dots beside another dot in red, and a glyph whose slot breaks any
+// rule framed in red.
 QSize PrintedPageSize(const PrintedLines& lines, double scale);
 QPointF PrintedDotCentre(int line, int character, int row, int column, double scale);
 
@@ -82,11 +86,11 @@ public:
     void paint(QPainter& painter, const PrintedLines& lines, const QRect& exposed);
 
 private:
-    // Nothing for a glyph without ink.
-    const QImage* glyph(const TDots& dots);
+    // Nothing for a glyph without ink or problem.
+    const QImage* glyph(const GlyphGrid& picture);
 
     double scale_;
-    std::unordered_map<std::uint64_t, QImage> glyphs_; // by the 63 bits of rows 1 to 7
+    std::unordered_map<std::string, QImage> glyphs_; // by the states of the glyph's dots
 };
 
 } // namespace rm4

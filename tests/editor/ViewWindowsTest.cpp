@@ -267,7 +267,7 @@ TEST_P(PreviewTexts, ListTheCodesRm4fontPreviewSends)
     EXPECT_EQ(preview->error(), QString());
     EXPECT_EQ(preview->codes(), QString::fromStdString(CodeListing(sent)));
     EXPECT_EQ(preview->notesOneImage(), PrintsFigures(sent));
-    EXPECT_EQ(preview->page()->lines(), PrintedDots(sent, window.fontBuf(), window.fontBuf()));
+    EXPECT_EQ(preview->page()->lines(), PrintedPictures(sent, window.fontBuf(), window.fontBuf()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -293,9 +293,9 @@ TEST_F(ViewWindows, PreviewFollowsAWriteAndTheVariant)
     EXPECT_EQ(preview->error(), QString());
 
     click(1, 1); // slot 0 prints U
-    EXPECT_FALSE(preview->page()->lines().at(0).at(0)(1, 1));
+    EXPECT_FALSE(preview->page()->lines().at(0).at(0).state(1, 1) == DotState::On);
     press("BWRITE");
-    EXPECT_TRUE(preview->page()->lines().at(0).at(0)(1, 1));
+    EXPECT_TRUE(preview->page()->lines().at(0).at(0).state(1, 1) == DotState::On);
 }
 
 } // namespace

@@ -101,6 +101,31 @@ TEST(RenderPrinted, InksTheDotsOfEachPrintedGlyph)
     EXPECT_EQ(page.pixel(PrintedDotCentre(1, 1, 5, 5, 1).toPoint()), paper);
 }
 
+// A printed glyph shows the problems of its slot: dots beside another in
+// red, and the glyph framed in red when its slot breaks any rule.
+TEST(RenderPrinted, MarksTheProblemsOfEachPrintedSlot)
+{
+    TBuf image = test::CleanImage();
+    image[std::size_t{24} * 9] = image[std::size_t{24} * 9 + 1] = 0x80; // A: a pair in row 1
+    image[std::size_t{19} * 9 + 8] = 0x00; // B: no mark
+    image[std::size_t{19} * 9] = 0x80; // B: row 1, column 1
+    image[std::size_t{5} * 9] = 0x80; // H: row 1, column 1, clean
+    const QImage page = RenderPrinted(EncodeText("ABH", Variant::Italian), image, image, 1);
+    const QRgb red = qRgb(255, 0, 0);
+    EXPECT_EQ(page.pixel(PrintedDotCentre(0, 0, 1, 1, 1).toPoint()), red);
+    EXPECT_EQ(page.pixel(PrintedDotCentre(0, 0, 1, 2, 1).toPoint()), red);
+    EXPECT_EQ(page.pixel(PrintedDotCentre(0, 1, 1, 1, 1).toPoint()), qRgb(0, 0, 0));
+    EXPECT_EQ(page.pixel(PrintedDotCentre(0, 2, 1, 1, 1).toPoint()), qRgb(0, 0, 0));
+    // The frame runs along the glyph's box: beside row 4, left of column 1.
+    const auto frameBeside = [&](int character) {
+        const QPoint dot = PrintedDotCentre(0, character, 4, 1, 1).toPoint();
+        return page.pixel(dot.x() - DotPitchX / 2, dot.y());
+    };
+    EXPECT_EQ(frameBeside(0), red); // a pair
+    EXPECT_EQ(frameBeside(1), red); // no mark
+    EXPECT_EQ(frameBeside(2), qRgb(255, 255, 255)); // clean
+}
+
 TEST(SavePng, FailsWithTheCoresMessageAndLeavesNoFile)
 {
     test::TempDir dir;
