@@ -97,20 +97,21 @@ QImage RenderSheet(const TBuf& image, const std::string& title, int scale)
     QPainter painter(&sheet);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(Qt::black);
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(TitlePixels * scale);
-    painter.setFont(font);
-    const QRect titleBox(Margin * scale, Margin * scale, sheet.width() - 2 * Margin * scale, TitleHeight * scale);
-    painter.drawText(
-        titleBox, Qt::AlignLeft | Qt::AlignTop,
-        painter.fontMetrics().elidedText(QString::fromStdString(title), Qt::ElideMiddle, titleBox.width()));
-
     for (int slot = 0; slot < SlotCount; ++slot) {
         const SlotCellText text{QString::fromStdString(SlotHeading(slot)), QString::fromStdString(CodeLabel(slot))};
         painter.drawImage(SheetCellOrigin(slot, scale),
                           RenderSlotCell(SlotPicture(image, SlotAddr(slot)), text, scale));
     }
+    // Above the cells, whose padding is the gap under it.
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(TitlePixels * scale);
+    painter.setFont(font);
+    const QRect titleBox(Margin * scale, (CellsTop - TitleHeight) * scale, sheet.width() - 2 * Margin * scale,
+                         TitleHeight * scale);
+    painter.drawText(
+        titleBox, Qt::AlignLeft | Qt::AlignTop,
+        painter.fontMetrics().elidedText(QString::fromStdString(title), Qt::ElideMiddle, titleBox.width()));
     return sheet;
 }
 
