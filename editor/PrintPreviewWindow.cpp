@@ -33,7 +33,7 @@ PrintedPageView::PrintedPageView(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PrintedPageView::setPage(PrintedLines lines, int scale)
+void PrintedPageView::setPage(PrintedLines lines, double scale)
 {
     lines_ = std::move(lines);
     if (!painter_ || painter_->scale() != scale)
@@ -109,6 +109,10 @@ void PrintPreviewWindow::layOutContents()
     print();
 }
 
+// Half the size of the glyphs in the all-glyphs window, so that a good part
+// of a printed line fits the window.
+double PrintPreviewWindow::pageScale() const { return pictureScale() / 2.0; }
+
 void PrintPreviewWindow::showImage(const TBuf& image)
 {
     image_ = image;
@@ -123,13 +127,13 @@ void PrintPreviewWindow::print()
         error_->clear();
         showCodes(QString::fromStdString(CodeListing(sent)));
         note_->setVisible(PrintsFigures(sent));
-        page_->setPage(PrintedPictures(sent, image_, image_), pictureScale());
+        page_->setPage(PrintedPictures(sent, image_, image_), pageScale());
     } catch (const FormatError& error) {
         // Nothing of the text is shown as printed while part of it cannot be sent.
         error_->setText(QString::fromStdString(error.what()));
         showCodes({});
         note_->hide();
-        page_->setPage({}, pictureScale());
+        page_->setPage({}, pageScale());
     }
 }
 

@@ -28,7 +28,7 @@ class PrintedPageView : public QWidget {
 public:
     explicit PrintedPageView(QWidget* parent);
 
-    void setPage(PrintedLines lines, int scale);
+    void setPage(PrintedLines lines, double scale);
     const PrintedLines& lines() const { return lines_; }
 
 protected:
@@ -60,6 +60,7 @@ protected:
 
 private:
     void print();
+    double pageScale() const;
     void showCodes(const QString& listing);
 
     TBuf image_{};
