@@ -35,7 +35,7 @@ void ViewWindow::scaleToScreen()
 {
     scale_.update();
     QScreen* screen = QGuiApplication::screenAt(pos());
-    keepInsideScreen(screen != nullptr ? screen : QGuiApplication::primaryScreen());
+    KeepInsideScreen(*this, screen != nullptr ? screen : QGuiApplication::primaryScreen());
 }
 
 void ViewWindow::rescale(int oldDpi, int newDpi)
@@ -54,7 +54,7 @@ void ViewWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     scale_.shown(windowHandle(), this);
-    keepInsideScreen(screen());
+    KeepInsideScreen(*this, screen());
 }
 
 void ViewWindow::keyPressEvent(QKeyEvent* event)
@@ -64,15 +64,6 @@ void ViewWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void ViewWindow::keepInsideScreen(const QScreen* screen)
-{
-    if (screen == nullptr)
-        return;
-    const QPoint place = PlaceInside(frameGeometry(), screen->availableGeometry());
-    if (place != frameGeometry().topLeft())
-        move(place);
 }
 
 } // namespace rm4

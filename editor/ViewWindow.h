@@ -38,7 +38,6 @@ protected:
 
 private:
     void rescale(int oldDpi, int newDpi);
-    void keepInsideScreen(const QScreen* screen);
 
     QSize designSize_;
     DesignScale scale_;

@@ -51,7 +51,7 @@ void HelpWindow::scaleToScreen()
     // Inside the screen of its designed position before the window is
     // created, so that it is created on that screen.
     QScreen* screen = QGuiApplication::screenAt(pos());
-    keepInsideScreen(screen != nullptr ? screen : QGuiApplication::primaryScreen());
+    KeepInsideScreen(*this, screen != nullptr ? screen : QGuiApplication::primaryScreen());
 }
 
 void HelpWindow::rescale(int oldDpi, int newDpi)
@@ -78,22 +78,13 @@ void HelpWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     scale_.shown(windowHandle(), this);
-    keepInsideScreen(screen());
+    KeepInsideScreen(*this, screen());
 }
 
 void HelpWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layOut();
-}
-
-void HelpWindow::keepInsideScreen(const QScreen* screen)
-{
-    if (screen == nullptr)
-        return;
-    const QPoint place = PlaceInside(frameGeometry(), screen->availableGeometry());
-    if (place != frameGeometry().topLeft())
-        move(place);
 }
 
 } // namespace rm4
