@@ -36,27 +36,21 @@ protected:
         item->trigger();
     }
 
-    AllGlyphsWindow* openAllGlyphs()
+    // Triggers the menu item and waits for the window it opens.
+    template <class Window>
+    Window* open(const char* action, Window* (TZAZIREZI::*opened)() const)
     {
-        trigger("MALL");
-        AllGlyphsWindow* all = window.allGlyphsWindow();
-        EXPECT_NE(all, nullptr);
-        if (all != nullptr) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(all));
+        trigger(action);
+        Window* shown = (window.*opened)();
+        EXPECT_NE(shown, nullptr) << action;
+        if (shown != nullptr) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(shown)) << action;
         }
-        return all;
+        return shown;
     }
 
-    PrintPreviewWindow* openPreview()
-    {
-        trigger("MPREVIEW");
-        PrintPreviewWindow* preview = window.printPreviewWindow();
-        EXPECT_NE(preview, nullptr);
-        if (preview != nullptr) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(preview));
-        }
-        return preview;
-    }
+    AllGlyphsWindow* openAllGlyphs() { return open("MALL", &TZAZIREZI::allGlyphsWindow); }
+    PrintPreviewWindow* openPreview() { return open("MPREVIEW", &TZAZIREZI::printPreviewWindow); }
 
     void load(const TBuf& image)
     {
