@@ -54,11 +54,11 @@ protected:
 
     void load(const TBuf& image)
     {
-        dialogs.answerOpen(QString::fromStdString(dir.writeBytes("font.bin", image)));
+        dialogs.answerOpen(QString::fromStdString(dir_.writeBytes("font.bin", image)));
         trigger("MLOAD");
     }
 
-    TempDir dir;
+    TempDir dir_;
 };
 
 // ---- All glyphs ----
