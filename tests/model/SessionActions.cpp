@@ -76,7 +76,7 @@ void ApplyToModel(EditorModel& m, const Action& a)
     case Kind::Exit:
     case Kind::Close: m.exit(a.file); break;
     case Kind::Jump: m.jump(a.slot * SlotSize, a.yes); break;
-    case Kind::Views: break; // the windows change nothing of the editor
+    case Kind::Views: // the windows change nothing of the editor
     case Kind::Count: break;
     }
 }
