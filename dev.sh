@@ -4,7 +4,7 @@
 #   ./dev.sh test   install what is missing, build, run every test through ctest
 #   ./dev.sh soak [STEPS]  a long run of random editor sessions checked against a model
 #   ./dev.sh fuzz [SECONDS]   run the fuzz targets (clang, libFuzzer)
-#   ./dev.sh bench [RUNS]     run the benchmarks (start-up, dot click, rm4font check)
+#   ./dev.sh bench [RUNS]     run the benchmarks (start-up, dot click, view windows, rm4font check)
 # A second run with nothing changed installs nothing and rebuilds nothing.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -123,6 +123,8 @@ bench)
     DISPLAY=$display XDG_RUNTIME_DIR=$(mktemp -d) "$BUILD_DIR/bench/startup/startup_bench" "${2:-31}"
     echo "== one dot click"
     "$BUILD_DIR/bench/rm4bench_dotclick" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+    echo "== the all-glyphs window after a Write and a Load, the print preview after a keystroke"
+    "$BUILD_DIR/bench/rm4bench_views" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
     echo "== rm4font check over 10,000 files against cat"
     bench/cli-check.sh "$BUILD_DIR/cli/rm4font"
     ;;

@@ -4,6 +4,8 @@
 #include "editor/DotShape.h"
 #include "editor/UZudez.h"
 
+#include "bench/BenchSupport.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -12,15 +14,7 @@
 namespace rm4 {
 namespace {
 
-// The benchmark asks no questions; a question would be a fault.
-class NoDialogs : public Dialogs {
-public:
-    bool askYesNo(const QString&, const QString&) override { std::abort(); }
-    std::optional<QString> runOpenDialog() override { std::abort(); }
-    std::optional<QString> runSaveDialog(const QString&) override { std::abort(); }
-    ErrorChoice showError(const QString&) override { std::abort(); }
-    void endProgram(int) override { std::abort(); }
-};
+using bench::NoDialogs;
 
 DotShape* Shape(const TZAZIREZI& window, int row, int column)
 {
@@ -51,15 +45,4 @@ BENCHMARK(DotClickMakingAndBreakingAPair);
 } // namespace
 } // namespace rm4
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return rm4::bench::RunBenchmarks(argc, argv); }

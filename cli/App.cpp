@@ -148,6 +148,8 @@ Subcommand AddRender(CLI::App& app, const Streams& io)
     };
     auto values = std::make_shared<Values>();
     auto* command = app.add_subcommand("render", "Draw all 28 glyphs to a PNG sheet in the editor's colours");
+    command->footer("Marks the slots that break a rule. A picture may have at most 64 million pixels\n"
+                    "(up to --scale 9).");
     command->add_option("image", values->file, "Image file")->required()->type_name("IMAGE");
     command->add_option("-o,--output", values->png.file, "PNG file to write; - for the standard output")
         ->required()
@@ -174,9 +176,13 @@ Subcommand AddPreview(CLI::App& app, const Streams& io)
         ->type_name("IMAGE");
     command->add_option("--text", values->options.text, "Text to send; a new line sends CR LF")->required();
     command->footer("Sends LTRS first, FIGS and LTRS where the case changes, CR LF for a new line;\n"
-                    "small letters go as capitals.");
+                    "small letters go as capitals. Lines are kept to --width characters: CR LF is\n"
+                    "sent before a word that does not fit. A picture may have at most 64 million pixels.");
     command->add_option("--variant", values->variant, "Code variant")
         ->check(CLI::IsMember({"it", "us"}))
+        ->capture_default_str();
+    command->add_option("--width", values->options.width, "Characters to a printed line")
+        ->check(CLI::Range(1, MaxLineWidth))
         ->capture_default_str();
     command
         ->add_option("-o,--output", values->png.file,

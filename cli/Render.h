@@ -31,19 +31,26 @@ private:
     std::unique_ptr<QGuiApplication> app_;
 };
 
-// All 28 glyphs, seven across, as round dots in the editor's colours, each
-// headed by its offset, characters and code label, under a title.
+// All 28 glyphs, seven across, each in its cell as the painter draws it
+// (ui/GlyphPainter.h): offset, characters, code label and dots in the
+// editor's colours, with the problems of the slot marked, under a title.
 // Scale 1 draws dots 11 pixels wide.
 QImage RenderSheet(const TBuf& image, const std::string& title, int scale);
 QSize SheetSize(int scale);
+QPoint SheetCellOrigin(int slot, int scale);
 QPoint SheetDotCentre(int slot, int row, int column, int scale);
 
-// The printed text: ink dots on paper, three blank columns between the
-// characters, a line of text per row of glyphs.
+// The printed text: ink dots on paper, a line of the page per printed line.
 QImage RenderPrinted(const Transmission& sent, const TBuf& letters, const TBuf& figures, int scale);
-QPoint PrintedDotCentre(int line, int character, int row, int column, int scale);
+QSize PrintedSize(const Transmission& sent, int scale);
 
-// Encodes as PNG and saves with the core's safe save; throws ImageIoError.
+// The largest picture drawn, decided before anything is allocated: 256 MB
+// of pixels.
+inline constexpr long long MaxPicturePixels = 64'000'000;
+
+// Encodes as PNG and saves with the core's safe save, so that a failure
+// keeps the old file. A save that fails throws ImageIoError; a picture the
+// encoder refuses throws a FileError naming path.
 void SavePng(const QImage& image, const std::string& path);
 
 // Where a subcommand draws to, and how large.

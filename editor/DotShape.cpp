@@ -2,6 +2,7 @@
 
 #include "image/DotColours.h"
 #include "ui/DesignUnits.h"
+#include "ui/GlyphPainter.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -40,10 +41,7 @@ void DotShape::paintEvent(QPaintEvent*)
     const auto diameter
         = std::min<qreal>({qreal(DesignToPixels(*this, DiameterUnits)), qreal(width()), qreal(height())});
     // The outline lies inside the circle's box, so nothing is clipped.
-    const QRectF box((width() - diameter) / 2, (height() - diameter) / 2, diameter, diameter);
-    painter.setPen(QPen(Qt::black, pen));
-    painter.setBrush(colour());
-    painter.drawEllipse(box.adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2));
+    PaintDot(painter, QRectF((width() - diameter) / 2, (height() - diameter) / 2, diameter, diameter), state_, pen);
 }
 
 void DotShape::mousePressEvent(QMouseEvent* event)

@@ -117,6 +117,15 @@ void TZAZIREZI::RefreshView()
 {
     DispChar(Addr);
     DispData(Addr);
+    showInViews();
+}
+
+void TZAZIREZI::showInViews()
+{
+    if (allGlyphs_ != nullptr)
+        allGlyphs_->showImage(FontBuf, Addr);
+    if (printPreview_ != nullptr)
+        printPreview_->showImage(FontBuf);
 }
 
 // ---- Dot editing ----
@@ -151,6 +160,7 @@ bool TZAZIREZI::BWRITEClick()
     BufModified = true;
     BufSaved = false;
     DispData(Addr);
+    showInViews();
     return true;
 }
 
@@ -178,15 +188,17 @@ bool TZAZIREZI::AskWriteCharacter()
     return BWRITEClick();
 }
 
-void TZAZIREZI::moveBy(int step)
+void TZAZIREZI::showSlot(int addr)
 {
     if (!AskWriteCharacter())
         return; // the glyph breaks the spacing rule: stay on it
-    Addr = std::clamp(Addr + step, 0, LastSlotAddr);
+    Addr = std::clamp(addr, 0, LastSlotAddr);
     CharModified = false;
     CharWritten = false;
     RefreshView();
 }
+
+void TZAZIREZI::moveBy(int step) { showSlot(Addr + step); }
 
 void TZAZIREZI::BNEXTClick() { moveBy(SlotSize); }
 
@@ -226,6 +238,28 @@ void ShowModeless(QPointer<QWidget>& window, const TZAZIREZI::WindowMaker& make)
     window->activateWindow();
 }
 } // namespace
+
+// ---- View menu ----
+
+void TZAZIREZI::MALLClick()
+{
+    if (allGlyphs_ == nullptr) {
+        allGlyphs_ = new AllGlyphsWindow(this);
+        connect(allGlyphs_, &AllGlyphsWindow::slotActivated, this,
+                [this](int addr) { guarded([this, addr] { showSlot(addr); }); });
+        allGlyphs_->showImage(FontBuf, Addr);
+    }
+    allGlyphs_->present();
+}
+
+void TZAZIREZI::MPREVIEWClick()
+{
+    if (printPreview_ == nullptr) {
+        printPreview_ = new PrintPreviewWindow(this);
+        printPreview_->showImage(FontBuf);
+    }
+    printPreview_->present();
+}
 
 void TZAZIREZI::MMANClick() { ShowModeless(manualWindow_, makeManual_); }
 

@@ -5,9 +5,11 @@
 // handlers in UZudez.cpp.
 #pragma once
 
+#include "editor/AllGlyphsWindow.h"
 #include "editor/CommandGuard.h"
 #include "editor/Dialogs.h"
 #include "editor/GlyphHistory.h"
+#include "editor/PrintPreviewWindow.h"
 #include "image/FontImage.h"
 #include "image/GlyphGrid.h"
 #include "ui/DesignScale.h"
@@ -94,6 +96,16 @@ public:
     void BDUMPClick();
     void Memo1DblClick();
 
+    // Shows the slot at addr, asking first about unwritten edits as Next
+    // does; stays when Write refuses the glyph.
+    void showSlot(int addr);
+
+    // View menu: the windows are made on first use, then shown again.
+    void MALLClick();
+    void MPREVIEWClick();
+    AllGlyphsWindow* allGlyphsWindow() const { return allGlyphs_; }
+    PrintPreviewWindow* printPreviewWindow() const { return printPreview_; }
+
     // Help menu.
     void MMANClick();
     void MINFOClick();
@@ -149,6 +161,7 @@ private:
     void createControls();
     void createMenu();
     void createEditMenu(QMenuBar* bar);
+    void createViewMenu(QMenuBar* bar);
     // Fonts, positions and sizes from the design units at the current
     // screen resolution.
     void applyScale();
@@ -183,6 +196,8 @@ private:
     void updatePasteAction();
     // The key events of the dump box: the keys of Copy copy its selection.
     bool dumpKeyEvent(QEvent* event);
+    // Brings the open view windows up to the image and the shown slot.
+    void showInViews();
 
     // Runs a handler through the error boundary.
     template <typename Handler>
@@ -235,6 +250,8 @@ private:
     QAction* MLOAD = nullptr;
     QAction* MSAVE = nullptr;
     QAction* MEXIT = nullptr;
+    QAction* MALL = nullptr;
+    QAction* MPREVIEW = nullptr;
     QAction* MMAN = nullptr;
     QAction* MINFO = nullptr;
     QMenu* MEDIT = nullptr;
@@ -256,6 +273,8 @@ private:
     WindowMaker makeManual_;
     QPointer<QWidget> aboutWindow_;
     QPointer<QWidget> manualWindow_;
+    QPointer<AllGlyphsWindow> allGlyphs_;
+    QPointer<PrintPreviewWindow> printPreview_;
 
     DesignScale scale_;
 };

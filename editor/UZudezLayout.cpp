@@ -193,6 +193,7 @@ void TZAZIREZI::createMenu()
     MEXIT = newAction(file, QStringLiteral("MEXIT"), QStringLiteral("Exit"));
 
     createEditMenu(bar);
+    createViewMenu(bar);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("MHELP"));
@@ -210,6 +211,23 @@ void TZAZIREZI::createMenu()
     connect(MEXIT, &QAction::triggered, this, [this] { guarded([this] { MEXITClick(); }); });
     connect(MMAN, &QAction::triggered, this, [this] { guarded([this] { MMANClick(); }); });
     connect(MINFO, &QAction::triggered, this, [this] { guarded([this] { MINFOClick(); }); });
+}
+
+void TZAZIREZI::createViewMenu(QMenuBar* bar)
+{
+    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("MVIEW"));
+    const auto add = [view](const QString& name, const QString& text, Qt::Key key) {
+        QAction* action = view->addAction(text);
+        action->setObjectName(name);
+        action->setMenuRole(QAction::NoRole);
+        action->setShortcut(QKeySequence(key));
+        return action;
+    };
+    MALL = add(QStringLiteral("MALL"), QStringLiteral("&All glyphs"), Qt::Key_F2);
+    MPREVIEW = add(QStringLiteral("MPREVIEW"), QStringLiteral("&Print preview"), Qt::Key_F3);
+    connect(MALL, &QAction::triggered, this, [this] { guarded([this] { MALLClick(); }); });
+    connect(MPREVIEW, &QAction::triggered, this, [this] { guarded([this] { MPREVIEWClick(); }); });
 }
 
 void TZAZIREZI::applyScale()

@@ -1,13 +1,12 @@
 #include "help/HelpWindow.h"
 
 #include "ui/DesignUnits.h"
+#include "ui/ScreenFit.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
-
-#include <algorithm>
 
 namespace rm4 {
 
@@ -53,7 +52,7 @@ void HelpWindow::scaleToScreen()
     // Inside the screen of its designed position before the window is
     // created, so that it is created on that screen.
     QScreen* screen = QGuiApplication::screenAt(pos());
-    keepInsideScreen(screen != nullptr ? screen : QGuiApplication::primaryScreen());
+    KeepInsideScreen(*this, screen != nullptr ? screen : QGuiApplication::primaryScreen());
 }
 
 void HelpWindow::rescale(int oldDpi, int newDpi)
@@ -80,7 +79,7 @@ void HelpWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     scale_.shown(windowHandle(), this);
-    keepInsideScreen(screen());
+    KeepInsideScreen(*this, screen());
 }
 
 void HelpWindow::resizeEvent(QResizeEvent* event)
@@ -96,19 +95,6 @@ void HelpWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void HelpWindow::keepInsideScreen(const QScreen* screen)
-{
-    if (screen == nullptr)
-        return;
-    const QRect area = screen->availableGeometry();
-    const QRect frame = frameGeometry();
-    // Where the window is larger than the area, its top left corner stays inside.
-    const int left = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
-    const int top = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
-    if (left != frame.left() || top != frame.top())
-        move(left, top);
 }
 
 } // namespace rm4

@@ -49,9 +49,6 @@ protected:
 private:
     void rescale(int oldDpi, int newDpi);
     void layOut();
-    // Moves the window into the available area of screen, where its
-    // position would leave part of it outside.
-    void keepInsideScreen(const QScreen* screen);
 
     QSize designSize_;
     bool fixedSize_;

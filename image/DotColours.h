@@ -15,6 +15,11 @@ inline constexpr std::uint32_t DotOnRgb = 0x000000; // black
 inline constexpr std::uint32_t DotMarkRgb = 0x0000FF; // blue, dot 72 on
 inline constexpr std::uint32_t DotErrorRgb = 0xFF0000; // red, breaks the spacing rule
 inline constexpr std::uint32_t DotDisabledRgb = 0xC0C0C0; // silver, row 8 of columns 1 to 8
+// The problems of a stored slot, which the editor's grid never shows: a
+// disabled dot with its bit set is orange (with ink in its centre), a
+// missing mark is paper inside the mark's blue, dashed.
+inline constexpr std::uint32_t DotStrayBitRgb = 0xFF8C00; // dark orange
+inline constexpr std::uint32_t DotMissingMarkRgb = 0xFFFFFF; // white
 
 constexpr std::uint32_t DotRgb(DotState state)
 {
@@ -24,6 +29,8 @@ constexpr std::uint32_t DotRgb(DotState state)
     case DotState::Mark: return DotMarkRgb;
     case DotState::Error: return DotErrorRgb;
     case DotState::Disabled: return DotDisabledRgb;
+    case DotState::StrayBit: return DotStrayBitRgb;
+    case DotState::MissingMark: return DotMissingMarkRgb;
     }
     return DotOffRgb;
 }

@@ -28,6 +28,29 @@ GlyphGrid CheckSpacing(const GlyphGrid& grid)
     return checked;
 }
 
+GlyphGrid SlotPicture(const TBuf& image, int addr)
+{
+    GlyphGrid picture = CheckSpacing(SlotGrid(image, addr));
+    const auto byte = [&](int column) { return image[static_cast<std::size_t>(addr + column - 1)]; };
+    for (int column = 1; column < Columns; ++column) {
+        if ((byte(column) & 1) != 0)
+            picture.states_[GlyphGrid::index(DotNumber(MarkRow, column))] = DotState::StrayBit;
+    }
+    if ((byte(Columns) & 1) == 0)
+        picture.states_[GlyphGrid::index(MarkDot)] = DotState::MissingMark;
+    return picture;
+}
+
+bool ShowsProblem(const GlyphGrid& picture)
+{
+    for (int dot = 1; dot <= DotCount; ++dot) {
+        const DotState state = picture.state(dot);
+        if (state == DotState::Error || state == DotState::StrayBit || state == DotState::MissingMark)
+            return true;
+    }
+    return false;
+}
+
 bool HasSpacingError(const GlyphGrid& grid)
 {
     for (int dot = 1; dot <= DotCount; ++dot) {

@@ -1,8 +1,9 @@
 // The dot grid of a glyph as the editor shows it: the state of each of the
 // 72 dots, and the rules that change it (showing a slot, a click, the
-// spacing check, Write's end-of-character mark, Clear). Plain values and
-// pure functions, so that the editor, rm4font's drawings and the tests share
-// one set of rules, and a grid can be kept, compared and transformed.
+// spacing check, Write's end-of-character mark, Clear); and the picture of a
+// stored slot, which shows every rule the slot breaks. Plain values and pure
+// functions, so that the editor, rm4font's drawings and the tests share one
+// set of rules, and a grid can be kept, compared and transformed.
 #pragma once
 
 #include "image/FontImage.h"
@@ -13,19 +14,24 @@
 namespace rm4 {
 
 // What a dot of the grid shows. A dot counts as on when it is On, Mark or
-// Error. One byte, so that a grid is 72 bytes and a long undo history small.
+// Error. The editor's grid uses the first five; the last two appear only in
+// the picture of a stored slot (SlotPicture). One byte, so that a grid is 72
+// bytes and a long undo history small.
 enum class DotState : std::uint8_t {
     Off, // an enabled dot switched off
     On, // switched on; the mark dot shows Mark instead
     Mark, // the end-of-character mark, dot 72, switched on
     Error, // on, and beside another dot that is on: breaks the spacing rule
     Disabled, // row 8 of columns 1 to 8, whatever its bit holds
+    StrayBit, // a disabled dot whose bit is set all the same
+    MissingMark, // the mark dot of a slot stored without its mark
 };
 
 // The grid of one glyph: a small value, cheap to copy and compare, so that
 // a history of edits or a transformation can hold grids. Its constructors
 // and the functions below keep the disabled dots Disabled and the mark dot
-// Off or Mark; only CheckSpacing puts dots in Error.
+// Off or Mark; only CheckSpacing (and SlotPicture through it) puts dots in
+// Error, and only SlotPicture puts them in StrayBit or MissingMark.
 class GlyphGrid {
 public:
     // The cleared grid: every enabled dot off.
@@ -58,6 +64,7 @@ public:
 
 private:
     friend GlyphGrid CheckSpacing(const GlyphGrid& grid);
+    friend GlyphGrid SlotPicture(const TBuf& image, int addr);
 
     static constexpr std::size_t index(int dot) { return static_cast<std::size_t>(dot - 1); }
 
@@ -66,6 +73,16 @@ private:
 
 // The slot starting at addr as its grid shows it before the spacing check.
 GlyphGrid SlotGrid(const TBuf& image, int addr);
+
+// The slot starting at addr as a picture of the stored image shows it: its
+// grid after the spacing check, with every disabled dot whose bit is set in
+// StrayBit and the mark dot in MissingMark when the mark's bit is clear.
+// A slot breaks a rule of the machine exactly when its picture has a dot in
+// Error, StrayBit or MissingMark.
+GlyphGrid SlotPicture(const TBuf& image, int addr);
+
+// Some dot of the picture shows a broken rule: Error, StrayBit or MissingMark.
+bool ShowsProblem(const GlyphGrid& picture);
 
 // The dots that are on (On, Mark or Error): the glyph the grid shows.
 TDots OnDots(const GlyphGrid& grid);

@@ -234,7 +234,7 @@ Preview PreparePreview(const PreviewOptions& options)
     preview.letters = LoadImageNamed(options.file);
     preview.oneImage = !options.figures;
     preview.figures = options.figures ? LoadImageNamed(*options.figures) : preview.letters;
-    preview.sent = EncodeText(options.text, options.variant);
+    preview.sent = EncodeText(options.text, options.variant, options.width);
     return preview;
 }
 
@@ -242,12 +242,7 @@ void WritePreview(const Preview& preview, const PreviewOptions& options, bool ar
 {
     out << "Codes sent (" << (options.variant == Variant::Italian ? "Italian" : "US") << " variant):\n"
         << CodeListing(preview.sent);
-    bool figuresPrinted = false;
-    for (const auto& line : preview.sent.lines) {
-        for (const PrintedGlyph& glyph : line)
-            figuresPrinted = figuresPrinted || glyph.shift == Shift::Figures;
-    }
-    if (preview.oneImage && figuresPrinted)
+    if (preview.oneImage && PrintsFigures(preview.sent))
         out << "\nNote: no --figures image given; " << SafeText(options.file) << " serves both cases.\n";
     if (art)
         out << '\n' << PrintedArt(preview.sent, preview.letters, preview.figures, options.ascii);

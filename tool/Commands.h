@@ -90,6 +90,7 @@ struct PreviewOptions {
     std::string text{};
     Variant variant = Variant::Italian;
     bool ascii = false;
+    int width = DefaultLineWidth; // characters to a printed line
 };
 struct Preview {
     Transmission sent;

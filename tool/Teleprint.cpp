@@ -42,6 +42,21 @@ std::map<std::string, Key, std::less<>> CodeTable(Variant variant)
     return table;
 }
 
+// The characters from pos up to the next space, line end or end of text:
+// the printed length of the word that starts there.
+int WordLength(std::string_view text, std::size_t pos)
+{
+    int length = 0;
+    while (pos < text.size() && text[pos] != ' ' && text[pos] != '\n' && text[pos] != '\r') {
+        const std::size_t size = Utf8Length(text, pos);
+        if (size == 0)
+            break; // the encoder stops here with its message
+        pos += size;
+        ++length;
+    }
+    return length;
+}
+
 // How a character is named in a message: control characters by number.
 std::string Shown(std::string_view character)
 {
@@ -52,8 +67,11 @@ std::string Shown(std::string_view character)
 
 } // namespace
 
-Transmission EncodeText(std::string_view utf8, Variant variant)
+Transmission EncodeText(std::string_view utf8, Variant variant, int width)
 {
+    if (width < 1 || width > MaxLineWidth)
+        throw FormatError(
+            Concat("a line holds 1 to ", std::to_string(MaxLineWidth), " characters, not ", std::to_string(width)));
     const auto table = CodeTable(variant);
     const std::string_view variantName = variant == Variant::Italian ? "Italian" : "US";
     Transmission sent;
@@ -66,10 +84,14 @@ Transmission EncodeText(std::string_view utf8, Variant variant)
         sent.codes.push_back({CodeLineFeed, "LF"});
         sent.lines.emplace_back();
     };
+    // The characters printed on the current line so far.
+    const auto column = [&] { return static_cast<int>(sent.lines.back().size()); };
+    bool inWord = false;
 
     std::size_t position = 0;
     for (std::size_t pos = 0; pos < utf8.size();) {
         ++position;
+        const std::size_t start = pos;
         const std::size_t length = Utf8Length(utf8, pos);
         if (length == 0)
             throw FormatError(Concat("the text is not valid UTF-8 at character ", std::to_string(position)));
@@ -78,11 +100,17 @@ Transmission EncodeText(std::string_view utf8, Variant variant)
 
         if (character == "\r" && pos < utf8.size() && utf8[pos] == '\n')
             continue; // CR LF in the text is one new line
+        const bool wordStarts = !inWord;
+        inWord = character != "\n" && character != "\r" && character != " ";
         if (character == "\n" || character == "\r") {
             newLine();
             continue;
         }
         if (character == " ") {
+            if (column() == width) {
+                newLine(); // in place of the space
+                continue;
+            }
             sent.codes.push_back({CodeSpace, "SP"});
             sent.lines.back().push_back({*SlotOfCode(CodeSpace), shift});
             continue;
@@ -95,6 +123,8 @@ Transmission EncodeText(std::string_view utf8, Variant variant)
             throw FormatError(Concat("cannot send ", Shown(character), " (character ", std::to_string(position),
                                      "): the ", variantName, " code has no such character"));
         const Key key = found->second;
+        if (column() == width || (wordStarts && column() > 0 && column() + WordLength(utf8, start) > width))
+            newLine();
         if (key.shift != shift) {
             shift = key.shift;
             if (shift == Shift::Figures)
@@ -109,12 +139,53 @@ Transmission EncodeText(std::string_view utf8, Variant variant)
     return sent;
 }
 
+bool PrintsFigures(const Transmission& sent)
+{
+    for (const std::vector<PrintedGlyph>& line : sent.lines) {
+        for (const PrintedGlyph& glyph : line) {
+            if (glyph.shift == Shift::Figures)
+                return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// What glyph(image, addr) makes of each printed glyph, line by line.
+template <class Glyph>
+std::vector<std::vector<Glyph>> EachPrinted(const Transmission& sent, const TBuf& letters, const TBuf& figures,
+                                            Glyph (*glyph)(const TBuf& image, int addr))
+{
+    std::vector<std::vector<Glyph>> lines;
+    lines.reserve(sent.lines.size());
+    for (const std::vector<PrintedGlyph>& line : sent.lines) {
+        std::vector<Glyph>& glyphs = lines.emplace_back();
+        glyphs.reserve(line.size());
+        for (const PrintedGlyph& printed : line)
+            glyphs.push_back(glyph(printed.shift == Shift::Letters ? letters : figures, SlotAddr(printed.slot)));
+    }
+    return lines;
+}
+
+} // namespace
+
+std::vector<std::vector<TDots>> PrintedDots(const Transmission& sent, const TBuf& letters, const TBuf& figures)
+{
+    return EachPrinted<TDots>(sent, letters, figures, DecodeGlyph);
+}
+
+std::vector<std::vector<GlyphGrid>> PrintedPictures(const Transmission& sent, const TBuf& letters, const TBuf& figures)
+{
+    return EachPrinted<GlyphGrid>(sent, letters, figures, SlotPicture);
+}
+
 std::string PrintedArt(const Transmission& sent, const TBuf& letters, const TBuf& figures, bool ascii, int across)
 {
     const std::string_view ink = ascii ? "#" : "\u25CF";
     std::string text;
     bool firstBlock = true;
-    for (const std::vector<PrintedGlyph>& line : sent.lines) {
+    for (const std::vector<TDots>& line : PrintedDots(sent, letters, figures)) {
         std::size_t start = 0;
         do {
             const std::size_t end = std::min(line.size(), start + static_cast<std::size_t>(across));
@@ -124,13 +195,10 @@ std::string PrintedArt(const Transmission& sent, const TBuf& letters, const TBuf
             for (int row = 1; row < MarkRow; ++row) {
                 std::string art;
                 for (std::size_t i = start; i < end; ++i) {
-                    const PrintedGlyph glyph = line[i];
-                    const TBuf& image = glyph.shift == Shift::Letters ? letters : figures;
-                    const TDots dots = DecodeGlyph(image, SlotAddr(glyph.slot));
                     if (i > start)
                         art += "  ";
                     for (int column = 1; column <= Columns; ++column)
-                        art += dots(row, column) ? ink : std::string_view(" ");
+                        art += line[i](row, column) ? ink : std::string_view(" ");
                 }
                 text += Concat(TrimEnd(art, " "), "\n");
             }

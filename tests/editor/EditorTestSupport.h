@@ -143,6 +143,15 @@ public:
     TZAZIREZI window{dialogs};
 };
 
+// A double-click as the mouse makes it: press, release, the double-click
+// and its release, so that no button stays down for the events after it.
+inline void DoubleClick(QWidget* widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton);
+    QTest::mouseDClick(widget, Qt::LeftButton);
+    QTest::mouseRelease(widget, Qt::LeftButton);
+}
+
 inline const QString SpacingErrorText = QStringLiteral("Error: two adjacent dots are not allowed");
 inline const ScriptedDialogs::Call WritePrompt{ScriptedDialogs::Kind::YesNo, QStringLiteral("Warning"),
                                                QStringLiteral("Character not yet written. Write?")};

@@ -137,13 +137,14 @@ struct Item {
     }
 };
 
-TEST_F(EditorWindow, MenuBarHoldsFileEditAndHelpWithTheirKeys)
+TEST_F(EditorWindow, MenuBarHoldsFileEditViewAndHelpWithTheirKeys)
 {
     QMenuBar* bar = window.menuBar();
     EXPECT_EQ(bar->objectName(), QStringLiteral("MainMenu1"));
     const QList<QAction*> menus = bar->actions();
-    ASSERT_EQ(menus.size(), 3);
+    ASSERT_EQ(menus.size(), 4);
     EXPECT_EQ(menus[1]->menu()->objectName(), QStringLiteral("MEDIT"));
+    EXPECT_EQ(menus[2]->menu()->objectName(), QStringLiteral("MVIEW"));
 
     // Object name, text and keys of each item; a separator has none.
     using Items = std::vector<Item>;
@@ -180,8 +181,11 @@ TEST_F(EditorWindow, MenuBarHoldsFileEditAndHelpWithTheirKeys)
                      {"MMIRRORH", "&Mirror left to right", {}},
                      {"MMIRRORV", "Mirror &top to bottom", {}},
                      {"MINVERT", "&Invert", {}}}));
-    EXPECT_EQ(menus[2]->text(), QStringLiteral("&Help"));
-    EXPECT_EQ(items(menus[2]), (Items{{"MMAN", "&Manual", keys("F1")}, {"MINFO", "&About", {}}}));
+    EXPECT_EQ(menus[2]->text(), QStringLiteral("&View"));
+    EXPECT_EQ(items(menus[2]),
+              (Items{{"MALL", "&All glyphs", keys("F2")}, {"MPREVIEW", "&Print preview", keys("F3")}}));
+    EXPECT_EQ(menus[3]->text(), QStringLiteral("&Help"));
+    EXPECT_EQ(items(menus[3]), (Items{{"MMAN", "&Manual", keys("F1")}, {"MINFO", "&About", {}}}));
 }
 
 TEST_F(EditorWindow, TabWalksFromTheDumpThroughTheButtons)

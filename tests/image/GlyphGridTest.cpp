@@ -2,6 +2,7 @@
 // Write's mark and the cleared grid. Grids are written as pictures of their
 // 8 rows, top to bottom, separated by spaces:
 //   .  Off    #  On    B  Mark    R  Error    -  Disabled
+//   !  StrayBit    o  MissingMark
 #include "image/GlyphGrid.h"
 #include "image/DotColours.h"
 #include "tests/support/CaseName.h"
@@ -21,6 +22,8 @@ char Symbol(DotState state)
     case DotState::Mark: return 'B';
     case DotState::Error: return 'R';
     case DotState::Disabled: return '-';
+    case DotState::StrayBit: return '!';
+    case DotState::MissingMark: return 'o';
     }
     return '?';
 }
@@ -77,6 +80,45 @@ TEST(SlotGrid, ShowsTheSlotsBytesUncheckedWithTheDisabledDotsAlwaysDisabled)
     EXPECT_FALSE(HasSpacingError(grid));
     EXPECT_EQ(Picture(SlotGrid(image, 0)), Cleared);
 }
+
+struct PictureCase {
+    const char* name;
+    GlyphBytes bytes;
+    const char* picture;
+};
+
+class SlotPictureTest : public testing::TestWithParam<PictureCase> {};
+
+TEST_P(SlotPictureTest, ShowsEveryRuleTheStoredSlotBreaks)
+{
+    TBuf image{};
+    StoreGlyph(image, 9, GetParam().bytes);
+    const GlyphGrid picture = SlotPicture(image, 9);
+    EXPECT_EQ(Picture(picture), GetParam().picture);
+    const std::string text = GetParam().picture;
+    EXPECT_EQ(ShowsProblem(picture), text.find_first_of("R!o") != std::string::npos);
+    // The glyph the picture shows is the one the editor would show.
+    EXPECT_EQ(OnDots(picture), OnDots(SlotGrid(image, 9)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slots, SlotPictureTest,
+    testing::Values(PictureCase{"Clean",
+                                {0xFE, 0, 0, 0, 0, 0, 0, 0, 0x01},
+                                "#........ #........ #........ #........ #........ #........ #........ --------B"},
+                    PictureCase{"Pair",
+                                {0, 0, 0x40, 0x40, 0, 0, 0, 0, 0x01},
+                                "......... ..RR..... ......... ......... ......... ......... ......... --------B"},
+                    PictureCase{"MissingMark",
+                                {0x80, 0, 0, 0, 0, 0, 0, 0, 0},
+                                "#........ ......... ......... ......... ......... ......... ......... --------o"},
+                    PictureCase{"StrayBits",
+                                {0x01, 0, 0, 0, 0, 0, 0, 0x01, 0x01},
+                                "......... ......... ......... ......... ......... ......... ......... !------!B"},
+                    PictureCase{"Everything",
+                                {0x41, 0x40, 0, 0, 0, 0, 0, 0, 0},
+                                "......... RR....... ......... ......... ......... ......... ......... !-------o"}),
+    test::CaseName());
 
 struct CheckCase {
     const char* name;
@@ -233,8 +275,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DotRgb, IsTheColourOfEachState)
 {
     const std::pair<DotState, std::uint32_t> colours[] = {
-        {DotState::Off, 0xFFFFFF},   {DotState::On, 0x000000},       {DotState::Mark, 0x0000FF},
-        {DotState::Error, 0xFF0000}, {DotState::Disabled, 0xC0C0C0},
+        {DotState::Off, 0xFFFFFF},         {DotState::On, 0x000000},       {DotState::Mark, 0x0000FF},
+        {DotState::Error, 0xFF0000},       {DotState::Disabled, 0xC0C0C0}, {DotState::StrayBit, 0xFF8C00},
+        {DotState::MissingMark, 0xFFFFFF},
     };
     for (const auto& [state, rgb] : colours)
         EXPECT_EQ(DotRgb(state), rgb) << Symbol(state);

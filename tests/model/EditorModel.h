@@ -102,6 +102,8 @@ public:
     void clear(bool yes);
     void next(bool writeYes) { move(SlotSize, writeYes); }
     void prev(bool writeYes) { move(-SlotSize, writeYes); }
+    // The all-glyphs window asks for the slot at target as Next moves.
+    void jump(int target, bool writeYes) { move(target - addr, writeYes); }
     void hexDump();
     void dumpDoubleClick();
     void load(const FileAnswers& a);

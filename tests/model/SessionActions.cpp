@@ -23,7 +23,7 @@ std::string Describe(const Action& a)
             text += "+Alt";
         return text;
     };
-    auto pressed = [&](const char* name) { return std::string(name) + (a.keyboard ? " (key)" : ""); };
+    auto pressed = [&](const std::string& name) { return name + (a.keyboard ? " (key)" : ""); };
     auto answers = [&](bool open) {
         const FileAnswers& f = a.file;
         std::string text = std::string(" (write ") + (f.writeYes ? "Yes" : "No");
@@ -49,6 +49,8 @@ std::string Describe(const Action& a)
     case Kind::Exit: return "Exit" + answers(false);
     case Kind::Close: return "close window" + answers(false);
     case Kind::Edit: return std::string("Edit ") + EditItemNames[static_cast<std::size_t>(a.edit)];
+    case Kind::Jump: return pressed("jump to slot " + std::to_string(a.slot)) + answer;
+    case Kind::Views: return "open all glyphs and print preview";
     case Kind::Count: break;
     }
     return "?";
@@ -80,6 +82,8 @@ void ApplyToModel(EditorModel& m, const Action& a)
     case Kind::Exit:
     case Kind::Close: m.exit(a.file); break;
     case Kind::Edit: m.edit(a.edit); break;
+    case Kind::Jump: m.jump(a.slot * SlotSize, a.yes); break;
+    case Kind::Views: // the windows change nothing of the editor
     case Kind::Count: break;
     }
 }
@@ -127,6 +131,10 @@ const std::array<const char*, CkCount> CoverageNames{
     "Copy glyph",
     "Paste glyph",
     "a transform",
+    "jump",
+    "jump Yes",
+    "jump No",
+    "open views",
 };
 
 namespace {
@@ -186,6 +194,8 @@ std::optional<CoverageKind> CoverageOf(const Action& a, const EditorModel& m)
         case EditItem::Paste: return CkPaste;
         default: return CkTransform;
         }
+    case Kind::Jump: return !asks ? CkJump : a.yes ? CkJumpYes : CkJumpNo;
+    case Kind::Views: return CkViews;
     case Kind::Count: break;
     }
     return std::nullopt;
@@ -244,11 +254,14 @@ bool Applicable(CoverageKind kind, const State& s)
 {
     switch (kind) {
     case CkNext:
-    case CkPrev: return !s.unwritten;
+    case CkPrev:
+    case CkJump: return !s.unwritten;
     case CkNextYes:
     case CkNextNo:
     case CkPrevYes:
-    case CkPrevNo: return s.unwritten;
+    case CkPrevNo:
+    case CkJumpYes:
+    case CkJumpNo: return s.unwritten;
     case CkExit:
     case CkClose: return !s.unwritten && !s.unsaved;
     case CkExitYes:
@@ -434,8 +447,8 @@ Generator::Generator(std::uint64_t seed)
     }
 
     // Click, drag, Write, Clear, Next, Previous, Hexdump, double-click, Load,
-    // Save, Exit, close window, Edit menu.
-    static constexpr std::array<int, KindCount> Base{24, 2, 6, 2, 6, 6, 2, 2, 3, 3, 1, 1, 8};
+    // Save, Exit, close window, Edit menu, jump, open views.
+    static constexpr std::array<int, KindCount> Base{24, 2, 6, 2, 6, 6, 2, 2, 3, 3, 1, 1, 8, 3, 1};
     int total = 0;
     for (std::size_t k = 0; k < KindCount; ++k) {
         const int factor = planned_ ? 1 : std::array{0, 1, 1, 2}[below(4)];
@@ -492,7 +505,8 @@ std::optional<Action> Generator::actionOf(CoverageKind kind, const EditorModel& 
         Kind::Next,  Kind::Next,  Kind::Prev, Kind::Prev,  Kind::Prev,  Kind::Dump,  Kind::DumpDoubleClick,
         Kind::Load,  Kind::Load,  Kind::Load, Kind::Load,  Kind::Save,  Kind::Save,  Kind::Save,
         Kind::Save,  Kind::Exit,  Kind::Exit, Kind::Exit,  Kind::Close, Kind::Close, Kind::Close,
-        Kind::Edit,  Kind::Edit,  Kind::Edit, Kind::Edit,  Kind::Edit,
+        Kind::Edit,  Kind::Edit,  Kind::Edit, Kind::Edit,  Kind::Edit,  Kind::Jump,  Kind::Jump,
+        Kind::Jump,  Kind::Views,
     };
     // Drawn until one goes the way wanted, every answer as likely as the other.
     for (int tries = 0; tries < 200; ++tries) {
@@ -520,6 +534,7 @@ Action Generator::draw(const EditorModel& m, Kind kind)
     a.yes = static_cast<int>(below(1000)) < yesPerMille_;
     a.dot = pickDot(m);
     a.dropDot = pickDot(m);
+    a.slot = static_cast<int>(below(LastAddr / SlotSize + 1));
     a.file.writeYes = static_cast<int>(below(1000)) < yesPerMille_;
     a.file.saveYes = static_cast<int>(below(1000)) < yesPerMille_;
     // Saving goes mostly where it works, loading anywhere.

@@ -18,20 +18,40 @@
 namespace rm4::model {
 
 // Exit is File, Exit; Close is closing the window by the window manager.
-// Edit is an item of the Edit menu.
-enum class Kind { Click, Drag, Write, Clear, Next, Prev, Dump, DumpDoubleClick, Load, Save, Exit, Close, Edit, Count };
+// Edit is an item of the Edit menu. Jump is a double-click (or Enter) on a
+// slot of the all-glyphs window, opened first when it is not; Views opens
+// both windows of the View menu.
+enum class Kind {
+    Click,
+    Drag,
+    Write,
+    Clear,
+    Next,
+    Prev,
+    Dump,
+    DumpDoubleClick,
+    Load,
+    Save,
+    Exit,
+    Close,
+    Edit,
+    Jump,
+    Views,
+    Count
+};
 inline constexpr auto KindCount = static_cast<std::size_t>(Kind::Count);
 
 struct Action {
     Kind kind = Kind::Write;
     int dot = 1; // Click, Drag: the dot pressed on
     int dropDot = 1; // Drag: the dot released over
+    int slot = 0; // Jump: the slot asked for
     int fx = 500; // where in the target, in thousandths of its width and height
     int fy = 500;
     Qt::MouseButton button = Qt::LeftButton;
     Qt::KeyboardModifiers keys;
     bool keyboard = false; // a button pressed with the space bar instead of the mouse
-    bool yes = false; // the answer to Clear's question or to the write prompt of Next and Previous
+    bool yes = false; // the answer to Clear's question or to the write prompt of Next, Previous and Jump
     FileAnswers file; // the answers to the questions and dialogs of Load, Save, Exit and Close
     EditItem edit = EditItem::Undo; // Edit: the item
 };
@@ -87,6 +107,10 @@ enum CoverageKind {
     CkCopy,
     CkPaste,
     CkTransform,
+    CkJump,
+    CkJumpYes,
+    CkJumpNo,
+    CkViews,
     CkCount
 };
 extern const std::array<const char*, CkCount> CoverageNames;

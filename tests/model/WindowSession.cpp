@@ -147,6 +147,20 @@ void WindowSession::applyToWindow(const Action& a)
         window_->findChild<QAction*>(QString::fromLatin1(Names[static_cast<std::size_t>(a.edit)]))->trigger();
         break;
     }
+    case Kind::Jump: {
+        if (window_->allGlyphsWindow() == nullptr)
+            window_->findChild<QAction*>(QStringLiteral("MALL"))->trigger();
+        SlotCellView* cell = window_->allGlyphsWindow()->cell(a.slot);
+        if (a.keyboard)
+            QTest::keyClick(cell, Qt::Key_Return);
+        else
+            test::DoubleClick(cell);
+        break;
+    }
+    case Kind::Views:
+        window_->findChild<QAction*>(QStringLiteral("MALL"))->trigger();
+        window_->findChild<QAction*>(QStringLiteral("MPREVIEW"))->trigger();
+        break;
     case Kind::Count: break;
     }
 }
@@ -208,6 +222,14 @@ std::string WindowSession::compare(const Action* a) const
     for (const auto& [name, modelEnabled] : {std::pair{"MUNDO", m.canUndo()}, std::pair{"MREDO", m.canRedo()}}) {
         if (w.findChild<QAction*>(QString::fromLatin1(name))->isEnabled() != modelEnabled)
             diff << name << " enabled: window " << !modelEnabled << ", model " << modelEnabled << '\n';
+    }
+    if (const AllGlyphsWindow* all = w.allGlyphsWindow()) {
+        for (int slot = 0; slot < SlotCount; ++slot) {
+            if (all->cell(slot)->highlighted() != (slot * SlotSize == m.addr))
+                diff << "all glyphs: slot " << slot
+                     << (all->cell(slot)->highlighted() ? " highlighted" : " not highlighted") << ", model shows slot "
+                     << m.addr / SlotSize << '\n';
+        }
     }
     if (w.fileName() != QString::fromStdString(m.fileName))
         diff << "FileName: window " << Quote(w.fileName()) << ", model " << Quote(m.fileName) << '\n';

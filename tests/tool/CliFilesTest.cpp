@@ -54,8 +54,7 @@ TEST_F(Rm4FontFiles, AFifoNeverHangsAnySubcommand)
         {"sum fifo", 2, "", empty},
         {"convert clean.bin fifo", 2, "", noReader},
         {"render clean.bin -o fifo", 2, "", noReader},
-        {"preview clean.bin --text A -o fifo", 2,
-         "Codes sent (Italian variant):\n   1  11.111  31  LTRS\n   2  11.000  24  A\n", noReader},
+        {"preview clean.bin --text A -o fifo", 2, "", noReader},
     };
     for (const Call& call : calls)
         expectWithin(call);

@@ -93,5 +93,36 @@ TEST_F(Rm4Font, WritesFilesThatReadBack)
     EXPECT_FALSE(QImage(QString::fromStdString(dir_.file("page.png")), "PNG").isNull());
 }
 
+// A picture that cannot be made fails before anything is written: the old
+// file stays as it was and nothing is reported as saved.
+TEST_F(Rm4Font, PictureOverTheLimitIsRefusedAndKeepsTheOldFile)
+{
+    dir_.write("keep.png", "old picture");
+    const std::string endless(3500, 'A');
+    for (const std::string& arguments : {"preview clean.bin -o keep.png --text " + endless,
+                                         "preview clean.bin -o keep.png --width 1000 --text " + endless,
+                                         std::string("render clean.bin -o keep.png --scale 10")}) {
+        const Outcome outcome = run(arguments);
+        EXPECT_EQ(outcome.exit, 2) << arguments;
+        EXPECT_EQ(outcome.out, "") << arguments;
+        EXPECT_NE(outcome.err.find("over the limit of 64 million pixels\n"), std::string::npos) << outcome.err;
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+        EXPECT_EQ(dir_.read("keep.png"), "old picture");
+    }
+}
+
+TEST_F(Rm4Font, PreviewPrintsLinesOfTheGivenWidth)
+{
+    ASSERT_EQ(run("preview clean.bin --text ABCD --width 3 -o page.png").exit, 0);
+    const QImage three(QString::fromStdString(dir_.file("page.png")), "PNG");
+    ASSERT_EQ(run("preview clean.bin --text ABCD -o page.png").exit, 0);
+    const QImage one(QString::fromStdString(dir_.file("page.png")), "PNG");
+    // Two lines of up to three characters, against one line of four.
+    EXPECT_LT(three.width(), one.width());
+    EXPECT_GT(three.height(), one.height());
+    EXPECT_NE(run("preview clean.bin --text ABCD --width 3").out.find("CR\n"), std::string::npos);
+    EXPECT_EQ(run("preview clean.bin --text A --width 0").exit, 2);
+}
+
 } // namespace
 } // namespace rm4

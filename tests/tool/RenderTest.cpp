@@ -1,8 +1,12 @@
 // PNG drawing: written with the safe save, read back as a reader would.
 #include "cli/Render.h"
 
+#include "image/CodeLabels.h"
 #include "image/DotColours.h"
 #include "image/ImageFile.h"
+#include "tool/SlotLabels.h"
+#include "tool/ToolErrors.h"
+#include "ui/GlyphPainter.h"
 
 #include "Fixtures.h"
 #include "tests/support/TempDir.h"
@@ -31,12 +35,12 @@ TEST(RenderSheet, HasTheExpectedSizeAndDotColours)
     TBuf image = test::CleanImage();
     image[9] = 0x80; // slot 1: dot on at row 1, column 1
     image[18] = image[19] = 0x40; // slot 2: a pair in row 2
-    image[27] = 0x01; // slot 3: a stray bit, still drawn disabled
+    image[27] = 0x01; // slot 3: a stray bit, inked in the disabled dot
     image[4 * 9 + 8] = 0x00; // slot 4: no mark
 
     const DotCase cases[] = {
-        {1, 1, 1, DotOnRgb},    {1, 1, 2, DotOffRgb},  {1, 8, 9, DotMarkRgb},     {2, 2, 1, DotErrorRgb},
-        {2, 2, 2, DotErrorRgb}, {2, 2, 3, DotOffRgb},  {3, 8, 1, DotDisabledRgb}, {3, 8, 8, DotDisabledRgb},
+        {1, 1, 1, DotOnRgb},    {1, 1, 2, DotOffRgb},  {1, 8, 9, DotMarkRgb},  {2, 2, 1, DotErrorRgb},
+        {2, 2, 2, DotErrorRgb}, {2, 2, 3, DotOffRgb},  {3, 8, 1, DotOnRgb},    {3, 8, 8, DotDisabledRgb},
         {4, 8, 9, DotOffRgb},   {27, 7, 9, DotOffRgb}, {27, 8, 9, DotMarkRgb},
     };
 
@@ -58,6 +62,24 @@ TEST(RenderSheet, HasTheExpectedSizeAndDotColours)
     }
 }
 
+// The editor's all-glyphs window draws each cell with the same painter, so
+// a cell of the sheet is that painter's picture of the slot, pixel for pixel.
+TEST(RenderSheet, EachCellIsTheSharedPaintersPictureOfTheSlot)
+{
+    TBuf image = test::CleanImage();
+    image[18] = image[19] = 0x40; // slot 2: a pair
+    image[4 * 9 + 8] = 0x00; // slot 4: no mark
+    for (const int scale : {1, 2}) {
+        const QImage sheet = RenderSheet(image, "font.bin", scale);
+        for (int slot = 0; slot < SlotCount; ++slot) {
+            const SlotCellText text{QString::fromStdString(SlotHeading(slot)), QString::fromStdString(CodeLabel(slot))};
+            EXPECT_EQ(sheet.copy(QRect(SheetCellOrigin(slot, scale), SlotCellSize(scale))),
+                      RenderSlotCell(SlotPicture(image, SlotAddr(slot)), text, scale))
+                << "scale " << scale << " slot " << slot;
+        }
+    }
+}
+
 TEST(RenderPrinted, InksTheDotsOfEachPrintedGlyph)
 {
     TBuf letters{};
@@ -73,10 +95,35 @@ TEST(RenderPrinted, InksTheDotsOfEachPrintedGlyph)
     const QRgb ink = qRgb(0, 0, 0);
     const QRgb paper = qRgb(255, 255, 255);
     for (int row = 1; row <= 7; ++row)
-        EXPECT_EQ(page.pixel(PrintedDotCentre(0, 0, row, 1, 1)), ink) << row;
-    EXPECT_EQ(page.pixel(PrintedDotCentre(0, 0, 1, 2, 1)), paper);
-    EXPECT_EQ(page.pixel(PrintedDotCentre(1, 1, 4, 5, 1)), ink);
-    EXPECT_EQ(page.pixel(PrintedDotCentre(1, 1, 5, 5, 1)), paper);
+        EXPECT_EQ(page.pixel(PrintedDotCentre(0, 0, row, 1, 1).toPoint()), ink) << row;
+    EXPECT_EQ(page.pixel(PrintedDotCentre(0, 0, 1, 2, 1).toPoint()), paper);
+    EXPECT_EQ(page.pixel(PrintedDotCentre(1, 1, 4, 5, 1).toPoint()), ink);
+    EXPECT_EQ(page.pixel(PrintedDotCentre(1, 1, 5, 5, 1).toPoint()), paper);
+}
+
+// A printed glyph shows the problems of its slot: dots beside another in
+// red, and the glyph framed in red when its slot breaks any rule.
+TEST(RenderPrinted, MarksTheProblemsOfEachPrintedSlot)
+{
+    TBuf image = test::CleanImage();
+    image[std::size_t{24} * 9] = image[std::size_t{24} * 9 + 1] = 0x80; // A: a pair in row 1
+    image[std::size_t{19} * 9 + 8] = 0x00; // B: no mark
+    image[std::size_t{19} * 9] = 0x80; // B: row 1, column 1
+    image[std::size_t{5} * 9] = 0x80; // H: row 1, column 1, clean
+    const QImage page = RenderPrinted(EncodeText("ABH", Variant::Italian), image, image, 1);
+    const QRgb red = qRgb(255, 0, 0);
+    EXPECT_EQ(page.pixel(PrintedDotCentre(0, 0, 1, 1, 1).toPoint()), red);
+    EXPECT_EQ(page.pixel(PrintedDotCentre(0, 0, 1, 2, 1).toPoint()), red);
+    EXPECT_EQ(page.pixel(PrintedDotCentre(0, 1, 1, 1, 1).toPoint()), qRgb(0, 0, 0));
+    EXPECT_EQ(page.pixel(PrintedDotCentre(0, 2, 1, 1, 1).toPoint()), qRgb(0, 0, 0));
+    // The frame runs along the glyph's box: beside row 4, left of column 1.
+    const auto frameBeside = [&](int character) {
+        const QPoint dot = PrintedDotCentre(0, character, 4, 1, 1).toPoint();
+        return page.pixel(dot.x() - DotPitchX / 2, dot.y());
+    };
+    EXPECT_EQ(frameBeside(0), red); // a pair
+    EXPECT_EQ(frameBeside(1), red); // no mark
+    EXPECT_EQ(frameBeside(2), qRgb(255, 255, 255)); // clean
 }
 
 TEST(SavePng, FailsWithTheCoresMessageAndLeavesNoFile)
@@ -89,6 +136,14 @@ TEST(SavePng, FailsWithTheCoresMessageAndLeavesNoFile)
     } catch (const ImageIoError& error) {
         EXPECT_STREQ(error.what(), "File not found");
     }
+}
+
+TEST(SavePng, APictureTheEncoderRefusesKeepsTheOldFile)
+{
+    test::TempDir dir;
+    const std::string path = dir.write("keep.png", "old picture");
+    EXPECT_THROW(SavePng(QImage(), path), FileError);
+    EXPECT_EQ(dir.read("keep.png"), "old picture");
 }
 
 } // namespace

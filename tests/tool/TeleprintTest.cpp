@@ -65,6 +65,62 @@ TEST(TextToCodes, NamesEachCodeAndPrintsTheGlyphsOfItsSlot)
     EXPECT_EQ(CodeListing(sent).substr(0, 43), "   1  11.111  31  LTRS\n   2  11.110  30  K\n");
 }
 
+// The codes' meanings joined by spaces, "/" where a CR LF is sent.
+std::string Sent(const Transmission& sent)
+{
+    std::string shown;
+    for (const SentCode& code : sent.codes) {
+        if (code.meaning == "LF")
+            continue;
+        shown += shown.empty() ? "" : " ";
+        shown += code.meaning == "CR" ? "/" : code.meaning;
+    }
+    return shown;
+}
+
+struct Wrapping {
+    const char* name;
+    std::string text;
+    int width;
+    std::string sent;
+};
+
+std::string Repeated(const std::string& part, int times)
+{
+    std::string whole;
+    for (int i = 0; i < times; ++i)
+        whole += part;
+    return whole;
+}
+
+void PrintTo(const Wrapping& wrapping, std::ostream* os) { *os << wrapping.name; }
+
+class LineWidth : public testing::TestWithParam<Wrapping> {};
+
+TEST_P(LineWidth, SendsCrLfWhereALineIsFull)
+{
+    EXPECT_EQ(Sent(EncodeText(GetParam().text, Variant::Italian, GetParam().width)), GetParam().sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, LineWidth,
+                         testing::Values(Wrapping{"FitsExactly", "AB CD", 5, "LTRS A B SP C D"},
+                                         Wrapping{"WordGoesToTheNextLine", "AB CD", 4, "LTRS A B SP / C D"},
+                                         Wrapping{"SpaceAtTheLineEndIsTheCrLf", "AB CD", 2, "LTRS A B / C D"},
+                                         Wrapping{"LongWordIsCut", "ABCDE F", 2, "LTRS A B / C D / E SP / F"},
+                                         Wrapping{"NewLineStartsTheCountAgain", "ABC\nDE", 3, "LTRS A B C / D E"},
+                                         Wrapping{"CaseKeptOverTheWrap", "A 12", 2, "LTRS A SP / FIGS 1 2"},
+                                         Wrapping{"OneColumn", "AB", 1, "LTRS A / B"},
+                                         Wrapping{"DefaultIsSixtyNine", std::string(70, 'E'), DefaultLineWidth,
+                                                  "LTRS" + Repeated(" E", 69) + " / E"}),
+                         rm4::test::CaseName());
+
+TEST(LineWidth, OutsideOneToTheMaximumIsRefused)
+{
+    for (const int width : {0, -1, MaxLineWidth + 1})
+        EXPECT_THROW(EncodeText("A", Variant::Italian, width), FormatError) << width;
+    EXPECT_NO_THROW(EncodeText("A", Variant::Italian, MaxLineWidth));
+}
+
 struct Unsendable {
     const char* name;
     std::string text;

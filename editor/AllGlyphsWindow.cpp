@@ -1,0 +1,145 @@
+#include "editor/AllGlyphsWindow.h"
+
+#include "image/CodeLabels.h"
+#include "image/GlyphGrid.h"
+#include "tool/Check.h"
+#include "tool/SlotLabels.h"
+#include "ui/GlyphPainter.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollArea>
+
+#include <algorithm>
+
+namespace rm4 {
+
+namespace {
+
+constexpr int Across = 7;
+constexpr int BorderUnits = 8; // the highlight around a cell
+// Room for the seven cells across and four down at the usual resolution.
+constexpr QSize DesignSize{1860, 1720};
+
+} // namespace
+
+SlotCellView::SlotCellView(int slot, QWidget* parent)
+    : QWidget(parent)
+    , slot_(slot)
+{
+    setObjectName(QStringLiteral("Slot%1").arg(slot));
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QString::fromStdString(SlotHeading(slot) + "  " + CodeLabel(slot)));
+}
+
+void SlotCellView::setPicture(const QImage& picture, int border)
+{
+    picture_ = picture;
+    border_ = border;
+    setFixedSize(picture.size() + QSize(2 * border, 2 * border));
+    update();
+}
+
+void SlotCellView::setHighlighted(bool highlighted)
+{
+    if (highlighted == highlighted_)
+        return;
+    highlighted_ = highlighted;
+    update();
+}
+
+void SlotCellView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(highlighted_ ? QPalette::Highlight : QPalette::Window));
+    painter.drawImage(pictureOrigin(), picture_);
+    if (hasFocus()) {
+        // The keyboard focus: a dotted line inside the border.
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
+}
+
+void SlotCellView::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && activated_) {
+        activated_(slot_);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SlotCellView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && activated_) {
+        activated_(slot_);
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+AllGlyphsWindow::AllGlyphsWindow(QWidget* parent)
+    : ViewWindow(parent, QStringLiteral("AllGlyphs"), QStringLiteral("All glyphs"), DesignSize)
+{
+    area_ = new QScrollArea(this);
+    area_->setObjectName(QStringLiteral("AllGlyphsArea"));
+    auto* sheet = new QWidget(area_);
+    auto* grid = new QGridLayout(sheet);
+    grid->setSpacing(0);
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        auto* cell = new SlotCellView(slot, sheet);
+        cell->setActivated([this](int activated) { emit slotActivated(SlotAddr(activated)); });
+        cells_[static_cast<std::size_t>(slot)] = cell;
+        grid->addWidget(cell, slot / Across, slot % Across);
+    }
+    area_->setWidget(sheet);
+    area_->setWidgetResizable(true);
+    area_->setAlignment(Qt::AlignCenter);
+    scaleToScreen();
+}
+
+void AllGlyphsWindow::layOutContents()
+{
+    area_->setGeometry(rect());
+    const int scale = pictureScale();
+    if (scale == scale_)
+        return;
+    scale_ = scale;
+    if (image_) {
+        const std::vector<Problem> found = CheckImage(*image_);
+        for (int slot = 0; slot < SlotCount; ++slot)
+            drawCell(slot, found);
+    }
+}
+
+void AllGlyphsWindow::drawCell(int slot, const std::vector<Problem>& found)
+{
+    // The problems as rm4font check words them, one to a line.
+    QString problems;
+    for (const Problem& problem : found) {
+        if (problem.slot == slot)
+            problems += (problems.isEmpty() ? QString() : QStringLiteral("\n"))
+                + QString::fromStdString(DescribeProblem(problem));
+    }
+    const QString words = problems.isEmpty() ? QString::fromStdString(SlotTitle(slot) + ": ok") : problems;
+    SlotCellView* view = cell(slot);
+    view->setToolTip(words);
+    view->setAccessibleDescription(words);
+    const SlotCellText text{QString::fromStdString(SlotHeading(slot)), QString::fromStdString(CodeLabel(slot))};
+    view->setPicture(RenderSlotCell(SlotPicture(*image_, SlotAddr(slot)), text, scale_), px(BorderUnits));
+}
+
+void AllGlyphsWindow::showImage(const TBuf& image, int shownAddr)
+{
+    const std::optional<TBuf> before = std::exchange(image_, image);
+    const std::vector<Problem> found = CheckImage(image);
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        const auto first = image.begin() + SlotAddr(slot);
+        if (!before || !std::equal(first, first + SlotSize, before->begin() + SlotAddr(slot)))
+            drawCell(slot, found);
+        cell(slot)->setHighlighted(SlotAddr(slot) == shownAddr);
+    }
+}
+
+} // namespace rm4
