@@ -271,5 +271,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RepaintCase{"Mark", {}, {8, 9}, {MarkDot}}),
     CaseName());
 
+// ---- Painting ----
+
+TEST(DotPicture, FollowsTheStateAndTheSize) { ExpectDotPicturesFollowStateAndSize(); }
+
 } // namespace
 } // namespace rm4::test

@@ -43,5 +43,8 @@ TEST_F(EditorAt192Dpi, ControlsSitAtTheirDesignUnitsInDevicePixels)
     expectDevicePixels(window.findChild<QLabel*>(QStringLiteral("Laddr"))->font().pixelSize(), 27, "font height");
 }
 
+// Pictures of the dots drawn in device pixels.
+TEST_F(EditorAt192Dpi, DotPicturesFollowTheStateAndTheSize) { ExpectDotPicturesFollowStateAndSize(); }
+
 } // namespace
 } // namespace rm4::test

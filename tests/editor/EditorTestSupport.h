@@ -9,8 +9,12 @@
 #include "image/FontImage.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "ui/DesignUnits.h"
+#include "ui/GlyphPainter.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -19,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 
@@ -157,6 +162,51 @@ inline const ScriptedDialogs::Call WritePrompt{ScriptedDialogs::Kind::YesNo, QSt
                                                QStringLiteral("Character not yet written. Write?")};
 inline const ScriptedDialogs::Call ClearPrompt{ScriptedDialogs::Kind::YesNo, QStringLiteral("Warning"),
                                                QStringLiteral("Character will be cleared. Are you sure?")};
+
+// A dot as shown, pixel by pixel, against the design drawn straight onto
+// the window's background: a circle 44 design units across (or as wide as
+// the dot's box allows) with an outline of one unit, in device pixels.
+// Sizes and states go back and forth, so that a picture drawn for another
+// state or size and shown again is caught.
+inline void ExpectDotPicturesFollowStateAndSize()
+{
+    DotShape dot(1);
+    const std::array<QSize, 3> sizes{QSize(22, 25), QSize(44, 49), QSize(22, 25)};
+    const std::array<DotState, 6> states{DotState::Off,   DotState::On,       DotState::Mark,
+                                         DotState::Error, DotState::Disabled, DotState::Off};
+    for (const QSize size : sizes) {
+        dot.resize(size);
+        for (const DotState state : states) {
+            dot.setState(state);
+            const QImage shown = dot.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const std::string what = "state " + std::to_string(static_cast<int>(state)) + " at "
+                + std::to_string(size.width()) + "x" + std::to_string(size.height());
+
+            QImage design(shown.size(), QImage::Format_RGB32);
+            design.setDevicePixelRatio(shown.devicePixelRatio());
+            design.fill(dot.palette().window().color());
+            QPainter painter(&design);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const qreal diameter = std::min({DesignToPixels(dot, 44), size.width(), size.height()});
+            PaintDot(painter, QRectF((size.width() - diameter) / 2, (size.height() - diameter) / 2, diameter, diameter),
+                     state, std::max(1, DesignToPixels(dot, 1)));
+            painter.end();
+
+            ASSERT_EQ(shown.size(), design.size()) << what;
+            EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2), dot.colour().rgb()) << what;
+            int worst = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QRgb a = shown.pixel(x, y);
+                    const QRgb b = design.pixel(x, y);
+                    worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                      std::abs(qBlue(a) - qBlue(b))});
+                }
+            // Antialiased edges blended in another order differ by a shade.
+            EXPECT_LE(worst, 2) << what;
+        }
+    }
+}
 
 // Where the controls sit, in design units (192 pixels per inch), relative
 // to their parent: the client area, or Panel2 for the error line and the
