@@ -1,6 +1,7 @@
 // Starts the editor and the bare window in turn, many times, each ended by
 // the first-paint probe, and prints the median wall time and peak memory
-// of each with their ratios. Needs an X server in DISPLAY.
+// of each, and the CPU time it used (steadier than wall time on a busy
+// machine), with their ratios. Needs an X server in DISPLAY.
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -20,8 +21,14 @@ namespace {
 
 struct Run {
     double milliseconds;
+    double cpuMilliseconds; // user and system time of the program itself
     long peakKiB;
 };
+
+double Milliseconds(const timeval& time)
+{
+    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
+}
 
 struct Program {
     const char* name;
@@ -51,7 +58,7 @@ Run StartOnce(const Program& program)
     }
     return {static_cast<double>(end.tv_sec - start.tv_sec) * 1e3
                 + static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e6,
-            usage.ru_maxrss};
+            Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime), usage.ru_maxrss};
 }
 
 template <typename T>
@@ -94,6 +101,7 @@ int main(int argc, char* argv[])
     };
     constexpr int Count = 3;
     std::vector<double> times[Count];
+    std::vector<double> cpuTimes[Count];
     std::vector<long> memory[Count];
     for (const Program& program : programs)
         StartOnce(program); // warm the file cache
@@ -101,18 +109,22 @@ int main(int argc, char* argv[])
         for (int p = 0; p < Count; ++p) {
             const Run run = StartOnce(programs[p]);
             times[p].push_back(run.milliseconds);
+            cpuTimes[p].push_back(run.cpuMilliseconds);
             memory[p].push_back(run.peakKiB);
         }
     }
     std::printf("%d runs each, medians, start to first painted window\n", runs);
-    std::printf("%-14s %10s %14s %12s %12s\n", "program", "time (ms)", "peak RSS (KiB)", "time ratio", "RSS ratio");
+    std::printf("%-14s %10s %9s %14s %11s %10s %10s\n", "program", "time (ms)", "CPU (ms)", "peak RSS (KiB)",
+                "time ratio", "CPU ratio", "RSS ratio");
     const double editorMs = Median(times[0]);
+    const double editorCpuMs = Median(cpuTimes[0]);
     const long editorKiB = Median(memory[0]);
     for (int p = 0; p < Count; ++p) {
         const double ms = Median(times[p]);
+        const double cpuMs = Median(cpuTimes[p]);
         const long kib = Median(memory[p]);
-        std::printf("%-14s %10.1f %14ld %12.3f %12.3f\n", programs[p].name, ms, kib, editorMs / ms,
-                    static_cast<double>(editorKiB) / static_cast<double>(kib));
+        std::printf("%-14s %10.1f %9.1f %14ld %11.3f %10.3f %10.3f\n", programs[p].name, ms, cpuMs, kib, editorMs / ms,
+                    editorCpuMs / cpuMs, static_cast<double>(editorKiB) / static_cast<double>(kib));
     }
     return 0;
 }
