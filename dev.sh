@@ -16,7 +16,7 @@ FUZZ_DIR=build-fuzz
 # What building and running the editor needs.
 BUILD_PACKAGES=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev libfontconfig-dev
     fonts-dejavu-core
     libcli11-dev zlib1g-dev
 )

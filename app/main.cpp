@@ -18,6 +18,10 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
+
+#include <fontconfig/fontconfig.h>
 
 #ifndef RM4_VERSION
 #define RM4_VERSION "unknown"
@@ -62,6 +66,20 @@ bool AsksForHelpOrVersion(int argc, char** argv)
     return false;
 }
 
+// Loading fontconfig's configuration and font list is the largest single
+// cost before the first frame. Started here, it runs on another core while
+// Qt connects to the display and the icon is read, and is done before the
+// window lays out its first text; Qt then finds it loaded. Without a thread
+// Qt loads it itself.
+std::jthread LoadFontConfig()
+{
+    try {
+        return std::jthread([] { FcInit(); });
+    } catch (const std::system_error&) {
+        return {};
+    }
+}
+
 // The window, made the first time it is asked for.
 template <typename Window>
 QWidget* Made(std::unique_ptr<Window>& window)
@@ -87,6 +105,7 @@ int main(int argc, char* argv[])
         const QCoreApplication core(argc, argv);
         FileToOpen(core); // prints and ends the program
     }
+    std::jthread fontConfig = LoadFontConfig();
     RmApplication app(argc, argv);
     RmApplication::setDesktopFileName(AppDesktopFileName());
     const std::optional<QString> file = FileToOpen(app);
@@ -98,6 +117,8 @@ int main(int argc, char* argv[])
 
     std::unique_ptr<TForm1> about;
     std::unique_ptr<TForm2> manual;
+    if (fontConfig.joinable())
+        fontConfig.join(); // the window's text needs it
     TZAZIREZI editor(dialogs);
     dialogs.setWindow(&editor);
     editor.setHelpWindows([&about] { return Made(about); }, [&manual] { return Made(manual); });
