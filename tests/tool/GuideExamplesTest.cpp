@@ -33,8 +33,8 @@ struct Example {
 // Shown where a case fails, instead of the bytes of the struct.
 void PrintTo(const Example& example, std::ostream* out) { *out << example.where; }
 
-// A code block with a command in it that is not its first line: not run,
-// so not allowed.
+// A code block with a command in it, indented or not, that is not its
+// first line: not run, so not allowed.
 struct Stray {
     std::string where;
     std::string line;
@@ -110,7 +110,7 @@ public:
         const std::string where = file_ + ":" + std::to_string(first);
         if (!IsCommand(lines.front())) {
             for (std::size_t i = 0; i < lines.size(); ++i) {
-                if (IsCommand(lines[i]))
+                if (IsCommand(lines[i].substr(Indent(lines[i]))))
                     into_.strays.push_back({file_ + ":" + std::to_string(first + i), lines[i]});
             }
             return;
