@@ -145,23 +145,7 @@ fuzz)
     CC=clang CXX=clang++ configure_and_build "$FUZZ_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRM4_FUZZ=ON
     mkdir -p fuzz/findings
     for target in "$FUZZ_DIR"/fuzz/*_fuzz; do
-        name=$(basename "$target" _package)
-    # ./dev.sh package: build/rm4fontzudez_VERSION_ARCH.deb, checked by
-    # lintian, which must find nothing to say.
-    install_missing "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
-    if [ -f "$BUILD_DIR/build.ninja" ]; then
-        configure "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DRM4_MANPAGES=ON
-    else
-        configure "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DRM4_BUILD_BENCHMARKS=OFF \
-            -DRM4_MANPAGES=ON
-    fi
-    cmake --build "$BUILD_DIR" --target rm4fontzudez rm4font rm4font_man rm4fontzudez_man rm4changelog
-    (cd "$BUILD_DIR" && cpack -G DEB)
-    deb=$(ls "$BUILD_DIR"/rm4fontzudez_*.deb)
-    lintian --fail-on error,warning "$deb"
-    echo "dev.sh: $deb"
-    ;;
-fuzz)
+        name=$(basename "$target" _fuzz)
         work=$(mktemp -d)
         echo "dev.sh: fuzzing $name for ${seconds}s"
         "$target" -max_total_time="$seconds" -artifact_prefix="fuzz/findings/$name-" \
