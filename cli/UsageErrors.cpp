@@ -132,7 +132,7 @@ std::string UnknownOptionMessage(CLI::App& command, const std::string& name, con
 // What a missing argument is, in words, after the name its help shows.
 std::string Needed(const std::string& typeName, int count, bool many)
 {
-    static const std::map<std::string, std::string, std::less<>> words{{"IMAGE", "an image"},
+    static const std::map<std::string, std::string, std::less<>> Words{{"IMAGE", "an image"},
                                                                        {"IN", "an input file"},
                                                                        {"OUT", "an output file"},
                                                                        {"PNG", "an output file"},
@@ -141,8 +141,8 @@ std::string Needed(const std::string& typeName, int count, bool many)
         return "at least one image";
     if (typeName == "IMAGE" && count == 2)
         return "two images";
-    const auto word = words.find(typeName);
-    return word != words.end() ? word->second : typeName;
+    const auto word = Words.find(typeName);
+    return word != Words.end() ? word->second : typeName;
 }
 
 // The command with its required arguments: "rm4font convert IN OUT", or

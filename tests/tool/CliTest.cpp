@@ -42,7 +42,7 @@ TEST_F(Rm4Font, ExitCodesAndMessages)
         {"convert clean.bin out.hex --pad 2K", 0, "clean.bin (bin) -> out.hex (ihex), 2048 bytes padded with $FF\n",
          ""},
         {"convert clean.bin folder", 2, "", "rm4font: folder: is a folder\n"},
-        {"check --json folder", 2, "{\"file\":\"folder\",\"error\":\"is a folder\"}", "rm4font: folder: is a folder\n"},
+        {"check --json folder", 2, R"({"file":"folder","error":"is a folder"})", "rm4font: folder: is a folder\n"},
         {"diff clean.bin clean.bin", 0, "", ""},
         {"diff clean.bin flawed.bin", 1, "1 of 28 slots differs\n", ""},
         {"sum clean.bin", 0, "clean.bin: sum 001C  crc32 ", ""},

@@ -98,10 +98,7 @@ const Case Cases[] = {
 
 class CompletionCase : public Completion, public testing::WithParamInterface<Case> {};
 
-TEST_P(CompletionCase, OffersTheWordsThatFit)
-{
-    EXPECT_EQ(complete(GetParam().line), GetParam().offered);
-}
+TEST_P(CompletionCase, OffersTheWordsThatFit) { EXPECT_EQ(complete(GetParam().line), GetParam().offered); }
 
 INSTANTIATE_TEST_SUITE_P(Lines, CompletionCase, testing::ValuesIn(Cases), test::CaseName());
 

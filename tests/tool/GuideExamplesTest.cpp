@@ -161,12 +161,10 @@ void CollectMarkdown(const std::string& document, const std::string& path, Examp
 
 // A manual page as man shows it: the lines from one that starts with a
 // command to the first that is indented less than it.
-void CollectManPage(const std::string& document, const std::string& page, const test::TempDir& work,
-                    Examples& into)
+void CollectManPage(const std::string& document, const std::string& page, const test::TempDir& work, Examples& into)
 {
     const std::string shown = work.file(document + ".txt");
-    const int exit
-        = test::RunProgram({"groff", "-man", "-Tutf8", "-P-cbou", "-rLL=200n", page}, {.out = shown});
+    const int exit = test::RunProgram({"groff", "-man", "-Tutf8", "-P-cbou", "-rLL=200n", page}, {.out = shown});
     if (exit != 0) {
         into.strays.push_back({page, "groff cannot show the page"});
         return;
@@ -190,7 +188,7 @@ void CollectManPage(const std::string& document, const std::string& page, const 
 
 const Examples& AllExamples()
 {
-    static const Examples all = [] {
+    static const Examples All = [] {
         Examples found;
         const test::TempDir work;
         CollectMarkdown("Guide", RM4_SOURCE_DIR "/README.md", found);
@@ -201,7 +199,7 @@ const Examples& AllExamples()
             CollectManPage("ManRm4fontzudez", page, work, found);
         return found;
     }();
-    return all;
+    return All;
 }
 
 // One command of an example and the lines it must print.
@@ -264,16 +262,14 @@ TEST_P(GuideExample, PrintsWhatTheDocumentShows)
         EXPECT_EQ(printed[i], steps[i].expected) << example.where << ": $ " << steps[i].command;
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, GuideExample, testing::ValuesIn(AllExamples().examples),
-                         test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Documents, GuideExample, testing::ValuesIn(AllExamples().examples), test::CaseName());
 
 // Every command shown with its output is an example that runs.
 TEST(GuideExamples, EveryCommandShownRuns)
 {
     EXPECT_GE(AllExamples().examples.size(), 1u);
     for (const Stray& stray : AllExamples().strays)
-        ADD_FAILURE() << stray.where << ": a command inside a code block that does not start with one: "
-                      << stray.line;
+        ADD_FAILURE() << stray.where << ": a command inside a code block that does not start with one: " << stray.line;
 }
 
 } // namespace
