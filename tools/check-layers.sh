@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fails on an #include that goes against the layer order (README, "Layers"):
+# Fails on an #include that goes against the layer order (HACKING.md, "Layers"):
 # a project header from a folder the including folder may not use, or a Qt
 # header from a Qt module it may not use.
 #   tools/check-layers.sh [ROOT]    ROOT: the source tree, by default this one
@@ -127,7 +127,7 @@ while IFS=: read -r file line included; do
 done < <(grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "${files[@]}" || true)
 
 if [ "$faults" -ne 0 ]; then
-    echo "check-layers: $faults includes against the layer order (README, \"Layers\")"
+    echo "check-layers: $faults includes against the layer order (HACKING.md, \"Layers\")"
     exit 1
 fi
 echo "check-layers: every include keeps the layer order"
