@@ -184,15 +184,16 @@ Recovery Recover(const ReadStack& reads, RecoverRule rule, std::uint8_t fill)
             found.dots.push_back(counted(bit));
         recovery.problems.push_back(found);
 
-        // A dot set in every read that breaks a rule: one of a pair, or
-        // under a disabled dot. A missing mark is a 0, which no fading
-        // makes.
-        if (problem.kind == ProblemKind::MissingMark)
+        // A rule broken in every read, by dots set in every read: a pair
+        // of them, or one under a disabled dot. A pair with a dot that
+        // flickers is that dot's doing, and a missing mark is a 0, which no
+        // fading makes.
+        const bool setInEveryRead
+            = std::all_of(found.dots.begin(), found.dots.end(), [](const BitReads& dot) { return dot.zeros == 0; });
+        if (problem.kind == ProblemKind::MissingMark || !setInEveryRead)
             continue;
         for (std::size_t i = 0; i < found.dots.size(); ++i) {
             const BitReads& dot = found.dots[i];
-            if (dot.zeros != 0)
-                continue;
             auto suspect = std::find_if(recovery.suspects.begin(), recovery.suspects.end(),
                                         [&](const Suspect& s) { return s.at == dot.at; });
             if (suspect == recovery.suspects.end()) {

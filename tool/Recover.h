@@ -93,8 +93,9 @@ struct ProblemReads {
     friend bool operator==(const ProblemReads&, const ProblemReads&) = default;
 };
 
-// A dot on in every read that yet breaks a rule: beside another dot, or
-// set under a disabled dot. Most likely a cell faded for good.
+// A dot on in every read that yet breaks a rule in every read: beside
+// another dot on in every read, or set under a disabled dot. Most likely
+// a cell faded for good (or, of a pair, the one beside it).
 struct Suspect {
     ChipBit at;
     int slot;

@@ -253,8 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     {{0x30, 4}},
                     {{0x30, 4, 2, 3, 1}},
-                    {{"adjacent-dots", 5, true}, {"adjacent-dots", 5, true}},
-                    {{0x2F, 4, {4}}, {0x31, 4, {4}}}},
+                    {{"adjacent-dots", 5, true}, {"adjacent-dots", 5, true}}},
         RecoverCase{"FadedInEveryRead",
                     256,
                     FourReads,
@@ -370,6 +369,78 @@ INSTANTIATE_TEST_SUITE_P(
         RecoverCase{"NoOutput", 256, FourReads, {}, "", nullptr, 2, {}, {}, {}, {}, nullptr},
         RecoverCase{"UnknownRule", 256, FourReads, {}, "--rule majority", "out.bin", 2, {}, {}, {}, {}, nullptr}),
     test::CaseName());
+
+class RecoverReport : public test::Rm4Font {
+protected:
+    // Four reads of a 2716 under the vote: in slot 5 a tie and a flicker
+    // that joins three dots, a disabled dot of slot 22 faded for good, a
+    // flicker after the last slot and 20 past the image.
+    void SetUp() override
+    {
+        test::Rm4Font::SetUp();
+        std::vector<std::vector<std::uint8_t>> reads(4, KnownChip(2048));
+        const auto flip = [&](std::size_t address, int bit, std::vector<int> which) {
+            for (const int read : which)
+                reads[static_cast<std::size_t>(read)][address] ^= static_cast<std::uint8_t>(1U << bit);
+        };
+        flip(0x30, 6, {0, 3});
+        flip(0x30, 4, {0, 1, 2});
+        flip(0xC7, 0, {0, 1, 2, 3});
+        flip(0xFD, 3, {1});
+        for (int i = 0; i < 20; ++i)
+            flip(0x500 + 3 * static_cast<std::size_t>(i), i % 8, {i % 4});
+        for (std::size_t i = 0; i < reads.size(); ++i)
+            dir_.writeBytes("r" + std::to_string(i + 1) + ".bin", reads[i]);
+    }
+};
+
+TEST_F(RecoverReport, NamesEachBitOnALine)
+{
+    const Outcome outcome = run("recover r1.bin r2.bin r3.bin r4.bin -o out.bin --rule vote");
+    EXPECT_EQ(outcome.exit, 1);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.out,
+              "4 reads -> out.bin (bin), 2048 bytes, rule vote\n"
+              "unstable: slot 5 ($2D, 00.101, it H ;, us H #), row 2, column 4, $0030 bit 6: 0 in 2 reads, 1 in 2, "
+              "a tie taken as 0\n"
+              "unstable: slot 5 ($2D, 00.101, it H ;, us H #), row 4, column 4, $0030 bit 4: 0 in 1 read, 1 in 3, "
+              "taken as 1\n"
+              "unstable: $00FD bit 3, after the last slot: 0 in 3 reads, 1 in 1, taken as 0\n"
+              "unstable: 20 bits past the image, in 20 bytes from $0500 to $0539 (--json lists each)\n"
+              "problem: slot 5 ($2D, 00.101, it H ;, us H #): adjacent dots in row 4, columns 3 and 4: the dot in "
+              "column 4 read 1 in 3 of 4 reads\n"
+              "problem: slot 5 ($2D, 00.101, it H ;, us H #): adjacent dots in row 4, columns 4 and 5: the dot in "
+              "column 4 read 1 in 3 of 4 reads\n"
+              "problem: slot 22 ($C6, 10.110, it F °, us F !): bit 0 set in column 2 (a disabled dot): set in all 4 "
+              "reads\n"
+              "likely faded: slot 22 ($C6, 10.110, it F °, us F !), row 8, column 2, $00C7 bit 0: set in all 4 reads "
+              "under a disabled dot\n"
+              "note: 1 of the 1792 bytes past the image is not $FF: the one at $0400\n"
+              "totals: 4 reads, 3 unstable bits in the image and 20 past it, 3 problems, 1 suspect dot, 1 tie taken "
+              "as 0\n");
+
+    // The JSON lists every bit past the image.
+    const Outcome json = run("recover r1.bin r2.bin r3.bin r4.bin -o out.bin --rule vote --json");
+    const QJsonObject report = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
+    EXPECT_EQ(report["unstable"].toArray().size(), 23);
+    EXPECT_EQ(report["totals"].toObject()["unstable-past-image"].toInt(), 20);
+}
+
+// With the result on the standard output, it holds the result alone and
+// the report goes to the standard error.
+TEST_F(RecoverReport, GoesToTheStandardErrorBesideAResultOnTheStandardOutput)
+{
+    const Outcome file = run("recover r1.bin r2.bin r3.bin r4.bin -o out.hex");
+    const Outcome dash = runShell("\"$R\" recover r1.bin r2.bin r3.bin r4.bin -o - > out.bin");
+    EXPECT_EQ(dash.exit, 1);
+    EXPECT_EQ(dash.out, "");
+    const std::string written = "out.hex (ihex)";
+    const std::size_t at = file.out.find(written);
+    ASSERT_NE(at, std::string::npos) << file.out;
+    EXPECT_EQ(dash.err, file.out.substr(0, at) + "- (bin)" + file.out.substr(at + written.size()));
+    EXPECT_EQ(ReadChipFile(dir_.file("out.bin"), FileFormat::Bin).bytes,
+              ReadChipFile(dir_.file("out.hex"), FileFormat::IntelHex).bytes);
+}
 
 } // namespace
 } // namespace rm4
