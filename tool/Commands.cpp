@@ -238,7 +238,8 @@ int RunRecover(const RecoverOptions& options, std::ostream& report, std::ostream
     std::optional<ReadStack> stack;
     // One read in memory at a time: only the counts of its bits stay.
     for (const std::string& path : options.reads) {
-        const ChipContents chip = LoadChipNamed(path, GuessFormat(path));
+        const FileFormat format = GuessFormat(path);
+        const ChipContents chip = LoadChipNamed(path, format);
         if (!stack) {
             if (to == FileFormat::Text && chip.size() != ImageSize) {
                 throw FileError(options.out,
@@ -251,7 +252,9 @@ int RunRecover(const RecoverOptions& options, std::ostream& report, std::ostream
                                    std::to_string(stack->size()), " bytes, ", SafeText(path), " ",
                                    std::to_string(chip.size()), "; all must be reads of the same chip"));
         }
-        if (const std::size_t left = chip.missing(0, chip.size()); left != 0) {
+        // Only a record file can leave bytes out.
+        const bool records = format == FileFormat::IntelHex || format == FileFormat::SRecord;
+        if (const std::size_t left = records ? chip.missing(0, chip.size()) : 0; left != 0) {
             err << "rm4font: note: " << SafeText(path) << " gives " << chip.size() - left << " of "
                 << BytesUpTo(chip.size()) << "; the others are taken as $" << HexText(options.fill, 2) << '\n';
             stack->add(FitChip(chip, chip.size(), options.fill));

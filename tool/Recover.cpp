@@ -5,7 +5,9 @@
 #include "tool/Text.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 
@@ -15,17 +17,30 @@ namespace {
 
 constexpr std::size_t WordBytes = 8;
 
-// Bytes at..at+7 of the chip as one word, byte i in bits 8i to 8i+7; bytes
-// past its end read as $FF, which every read then agrees on.
-std::uint64_t Word(std::span<const std::uint8_t> chip, std::size_t word)
+// Eight bytes as one word, byte i in bits 8i to 8i+7.
+std::uint64_t Word(const std::uint8_t* bytes)
 {
     std::uint64_t bits = 0;
-    const std::size_t at = word * WordBytes;
-    for (std::size_t i = 0; i < WordBytes; ++i) {
-        const std::uint64_t byte = at + i < chip.size() ? chip[at + i] : 0xFF;
-        bits |= byte << (8 * i);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&bits, bytes, WordBytes);
+    } else {
+        for (std::size_t i = 0; i < WordBytes; ++i)
+            bits |= std::uint64_t{bytes[i]} << (8 * i);
     }
     return bits;
+}
+
+// The word of the chip at `word`; bytes past its end read as $FF, which
+// every read then agrees on.
+std::uint64_t Word(std::span<const std::uint8_t> chip, std::size_t word)
+{
+    const std::size_t at = word * WordBytes;
+    if (at + WordBytes <= chip.size())
+        return Word(chip.data() + at);
+    std::array<std::uint8_t, WordBytes> padded{};
+    padded.fill(0xFF);
+    std::copy(chip.begin() + static_cast<std::ptrdiff_t>(at), chip.end(), padded.begin());
+    return Word(padded.data());
 }
 
 std::uint8_t ByteOfWord(std::uint64_t word, std::size_t address)
@@ -39,8 +54,8 @@ int Bit(std::uint8_t byte, int bit) { return (byte >> bit) & 1; }
 
 ReadStack::ReadStack(std::size_t size)
     : size_(size)
-    , someZero_((size + WordBytes - 1) / WordBytes, 0)
-    , someOne_(someZero_.size(), 0)
+    , first_((size + WordBytes - 1) / WordBytes, 0)
+    , differs_(first_.size(), 0)
 {
 }
 
@@ -49,22 +64,42 @@ void ReadStack::add(std::span<const std::uint8_t> read)
     if (read.size() != size_)
         throw std::invalid_argument("a read of another size");
     ++reads_;
-    if (static_cast<std::size_t>(std::bit_width(reads_)) > planes_.size())
-        planes_.emplace_back(someZero_.size(), 0);
-    for (std::size_t w = 0; w < someZero_.size(); ++w) {
-        const std::uint64_t bits = Word(read, w);
-        someOne_[w] |= bits;
-        someZero_[w] |= ~bits;
-        // Adds 1 to the count of every bit that reads 0, a carry rippling
-        // up the planes.
-        std::uint64_t carry = ~bits;
-        for (std::vector<std::uint64_t>& plane : planes_) {
-            if (carry == 0)
-                break;
-            const std::uint64_t was = plane[w];
-            plane[w] = was ^ carry;
-            carry &= was;
-        }
+    if (reads_ == 1) {
+        for (std::size_t w = 0; w < first_.size(); ++w)
+            first_[w] = Word(read, w);
+        return;
+    }
+    if (static_cast<std::size_t>(std::bit_width(reads_ - 1)) > planes_.size())
+        planes_.emplace_back(first_.size(), 0);
+    // Reads of one chip mostly agree: most blocks of words differ in
+    // nothing, which a quick look tells.
+    constexpr std::size_t BlockWords = 8;
+    const std::size_t whole = size_ / WordBytes / BlockWords * BlockWords;
+    for (std::size_t w = 0; w < whole; w += BlockWords) {
+        std::uint64_t differ = 0;
+        for (std::size_t v = w; v < w + BlockWords; ++v)
+            differ |= Word(read.data() + v * WordBytes) ^ first_[v];
+        if (differ == 0)
+            continue;
+        for (std::size_t v = w; v < w + BlockWords; ++v)
+            count(v, Word(read, v));
+    }
+    for (std::size_t w = whole; w < first_.size(); ++w)
+        count(w, Word(read, w));
+}
+
+void ReadStack::count(std::size_t w, std::uint64_t bits)
+{
+    std::uint64_t carry = bits ^ first_[w];
+    differs_[w] |= carry;
+    // Adds 1 to the count of every bit that differs, a carry rippling up
+    // the planes.
+    for (std::vector<std::uint64_t>& plane : planes_) {
+        if (carry == 0)
+            break;
+        const std::uint64_t was = plane[w];
+        plane[w] = was ^ carry;
+        carry &= was;
     }
 }
 
@@ -72,21 +107,20 @@ std::size_t ReadStack::zeros(ChipBit bit) const
 {
     const std::size_t w = bit.address / WordBytes;
     const std::size_t shift = 8 * (bit.address % WordBytes) + static_cast<std::size_t>(bit.bit);
-    std::size_t count = 0;
+    std::size_t differ = 0;
     for (std::size_t k = 0; k < planes_.size(); ++k)
-        count |= static_cast<std::size_t>((planes_[k][w] >> shift) & 1) << k;
-    return count;
+        differ |= static_cast<std::size_t>((planes_[k][w] >> shift) & 1) << k;
+    return ((first_[w] >> shift) & 1) != 0 ? differ : reads_ - differ;
 }
 
 std::vector<ChipBit> ReadStack::unstableBits() const
 {
     std::vector<ChipBit> bits;
-    for (std::size_t w = 0; w < someZero_.size(); ++w) {
-        const std::uint64_t unstable = someZero_[w] & someOne_[w];
-        if (unstable == 0)
+    for (std::size_t w = 0; w < differs_.size(); ++w) {
+        if (differs_[w] == 0)
             continue;
         for (std::size_t address = w * WordBytes; address < std::min(size_, (w + 1) * WordBytes); ++address) {
-            const std::uint8_t byte = ByteOfWord(unstable, address);
+            const std::uint8_t byte = ByteOfWord(differs_[w], address);
             for (int bit = 7; bit >= 0; --bit) {
                 if (Bit(byte, bit) != 0)
                     bits.push_back({address, bit});
@@ -102,7 +136,7 @@ std::vector<std::uint8_t> ReadStack::combine(RecoverRule rule) const
     for (std::size_t address = 0; address < size_; ++address) {
         const std::size_t w = address / WordBytes;
         // Where they agree, the reads' value; where they do not, 0.
-        chip[address] = ByteOfWord(someOne_[w] & ~someZero_[w], address);
+        chip[address] = ByteOfWord(first_[w] & ~differs_[w], address);
     }
     if (rule == RecoverRule::Vote) {
         for (const ChipBit bit : unstableBits()) {

@@ -34,10 +34,11 @@ struct ChipBit {
 };
 
 // How many reads gave 0 for each bit of a chip, added one read at a time,
-// so that only one read need be held at once. The counts are kept as bit
+// so that only one read need be held at once. What is kept is the first
+// read and, for every bit, how many of the others differ from it: as bit
 // planes (plane k holds bit k of every count), which grow with the
-// logarithm of the number of reads and take a read in a few operations per
-// 64 bits.
+// logarithm of the number of reads. Reads of one chip mostly agree, so a
+// read costs little more than comparing it with the first.
 class ReadStack {
 public:
     explicit ReadStack(std::size_t size);
@@ -56,15 +57,19 @@ public:
     // within a byte from bit 7 (the top row of a dot column) down.
     std::vector<ChipBit> unstableBits() const;
 
-    // The chip the reads make under a rule.
+    // The chip the reads make under a rule; at least one read must have
+    // been added.
     std::vector<std::uint8_t> combine(RecoverRule rule) const;
 
 private:
+    // Counts the bits of word w of a read that differ from the first.
+    void count(std::size_t w, std::uint64_t bits);
+
     std::size_t size_;
     std::size_t reads_ = 0;
-    std::vector<std::uint64_t> someZero_; // a read gave 0
-    std::vector<std::uint64_t> someOne_; // a read gave 1
-    std::vector<std::vector<std::uint64_t>> planes_;
+    std::vector<std::uint64_t> first_; // the first read, 8 bytes to a word
+    std::vector<std::uint64_t> differs_; // some later read differs from it
+    std::vector<std::vector<std::uint64_t>> planes_; // how many differ
 };
 
 // A bit of the chip and how many reads gave it as 0 and as 1.
