@@ -378,13 +378,18 @@ void WriteRecoverReport(std::ostream& out, const Recovery& recovery, const Recov
 
 namespace {
 
-void WriteBitFields(std::ostream& out, const BitReads& bit)
+// The bit, its slot (unless the object names it already), its dot, and
+// what the reads gave.
+void WriteBitFields(std::ostream& out, const BitReads& bit, bool withSlot = true)
 {
     out << R"("address":)" << bit.at.address << R"(,"bit":)" << bit.at.bit;
     if (const std::optional<SlotDot> dot = DotOfBit(bit.at)) {
-        out << R"(,"slot":)" << dot->slot << R"(,"offset":)" << SlotAddr(dot->slot) << R"(,"code":)"
-            << JsonString(CodeLabel(dot->slot)) << R"(,"it":)" << JsonString(CharItalian(dot->slot)) << R"(,"us":)"
-            << JsonString(CharUs(dot->slot)) << R"(,"row":)" << dot->row << R"(,"column":)" << dot->column;
+        if (withSlot) {
+            out << R"(,"slot":)" << dot->slot << R"(,"offset":)" << SlotAddr(dot->slot) << R"(,"code":)"
+                << JsonString(CodeLabel(dot->slot)) << R"(,"it":)" << JsonString(CharItalian(dot->slot)) << R"(,"us":)"
+                << JsonString(CharUs(dot->slot));
+        }
+        out << R"(,"row":)" << dot->row << R"(,"column":)" << dot->column;
     }
     out << R"(,"zeros":)" << bit.zeros << R"(,"ones":)" << bit.ones;
 }
@@ -422,7 +427,7 @@ void WriteRecoverJson(std::ostream& out, const Recovery& recovery, const Recover
         out << R"(,"unstable-involved":)" << (found.involvesUnstable() ? "true" : "false") << R"(,"dots":[)";
         for (std::size_t i = 0; i < found.dots.size(); ++i) {
             out << (i == 0 ? "{" : ",{");
-            WriteBitFields(out, found.dots[i]);
+            WriteBitFields(out, found.dots[i], false);
             out << '}';
         }
         out << ']';
