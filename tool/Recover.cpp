@@ -196,6 +196,8 @@ bool ReportOrder(ChipBit a, ChipBit b) { return a.address != b.address ? a.addre
 
 Recovery Recover(const ReadStack& reads, RecoverRule rule, std::uint8_t fill)
 {
+    if (reads.size() < ImageSize || reads.reads() == 0)
+        throw std::invalid_argument("no reads of a chip that holds the image");
     Recovery recovery;
     recovery.rule = rule;
     recovery.reads = reads.reads();

@@ -125,7 +125,9 @@ struct Recovery {
 };
 
 // Combines the reads under a rule and finds what needs review; fill is the
-// byte the part of the chip past the image holds when unused.
+// byte the part of the chip past the image holds when unused. The chip
+// must hold the image, and at least one read must have been added
+// (std::invalid_argument otherwise).
 Recovery Recover(const ReadStack& reads, RecoverRule rule, std::uint8_t fill);
 
 // Where the result went, for the report.
