@@ -379,7 +379,7 @@ protected:
     {
         test::Rm4Font::SetUp();
         std::vector<std::vector<std::uint8_t>> reads(4, KnownChip(2048));
-        const auto flip = [&](std::size_t address, int bit, std::vector<int> which) {
+        const auto flip = [&](std::size_t address, int bit, const std::vector<int>& which) {
             for (const int read : which)
                 reads[static_cast<std::size_t>(read)][address] ^= static_cast<std::uint8_t>(1U << bit);
         };
