@@ -4,7 +4,7 @@
 #   ./dev.sh test   install what is missing, build, run every test through ctest
 #   ./dev.sh soak [STEPS]  a long run of random editor sessions checked against a model
 #   ./dev.sh fuzz [SECONDS]   run the fuzz targets (clang, libFuzzer)
-#   ./dev.sh bench [RUNS]     run the benchmarks (start-up, dot click, view windows, rm4font check)
+#   ./dev.sh bench [RUNS]     run the benchmarks (start-up, dot click, view windows, rm4font check and recover)
 # A second run with nothing changed installs nothing and rebuilds nothing.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -112,7 +112,7 @@ bench)
     # ./dev.sh bench: the benchmarks, never part of the tests. Start-up time
     # and memory against a bare Qt window and the dot click need an X
     # server: a private Xvfb is started for them.
-    install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" xvfb xauth
+    install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" xvfb xauth time
     configure_and_build "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release
     display=:$((90 + RANDOM % 100))
     Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
@@ -127,6 +127,8 @@ bench)
     "$BUILD_DIR/bench/rm4bench_views" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
     echo "== rm4font check over 10,000 files against cat"
     bench/cli-check.sh "$BUILD_DIR/cli/rm4font"
+    echo "== rm4font recover over 100 reads of a 64 KiB chip against cat"
+    bench/cli-recover.sh "$BUILD_DIR/cli/rm4font"
     ;;
 *)
     echo "usage: $0 run|test|soak [STEPS]|fuzz [SECONDS]|bench [RUNS]" >&2

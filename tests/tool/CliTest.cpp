@@ -70,14 +70,14 @@ TEST_F(Rm4Font, ExitCodesAndMessages)
 
 TEST_F(Rm4Font, EverySubcommandHasHelp)
 {
-    for (const char* command : {"check", "show", "dump", "render", "preview", "convert", "diff", "sum"}) {
+    for (const char* command : {"check", "show", "dump", "render", "preview", "convert", "diff", "sum", "recover"}) {
         const Outcome outcome = run(std::string(command) + " --help");
         EXPECT_EQ(outcome.exit, 0) << command;
         EXPECT_NE(outcome.out.find(std::string("rm4font ") + command), std::string::npos) << outcome.out;
         EXPECT_EQ(outcome.err, "") << command;
     }
     const Outcome top = run("--help");
-    for (const char* command : {"check", "show", "dump", "render", "preview", "convert", "diff", "sum"})
+    for (const char* command : {"check", "show", "dump", "render", "preview", "convert", "diff", "sum", "recover"})
         EXPECT_NE(top.out.find(command), std::string::npos) << command;
 }
 
