@@ -6,7 +6,7 @@
 #   ./dev.sh package      build the Debian package into build/ and check it with lintian
 #   ./dev.sh soak [STEPS]  a long run of random editor sessions checked against a model
 #   ./dev.sh fuzz [SECONDS]   run the fuzz targets (clang, libFuzzer)
-#   ./dev.sh bench [RUNS]     run the benchmarks (start-up, dot click, view windows, rm4font check)
+#   ./dev.sh bench [RUNS]     run the benchmarks (start-up, dot click, view windows, rm4font check and recover)
 # A second run with nothing changed installs nothing and rebuilds nothing.
 set -euo pipefail
 called_from=$PWD
@@ -170,7 +170,7 @@ bench)
     # ./dev.sh bench: the benchmarks, never part of the tests. Start-up time
     # and memory against a bare Qt window and the dot click need an X
     # server: a private Xvfb is started for them.
-    install_missing "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    install_missing "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}" time
     configure_and_build "$BUILD_DIR" "${FULL_BUILD[@]}"
     display=:$((90 + RANDOM % 100))
     Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
@@ -185,6 +185,8 @@ bench)
     "$BUILD_DIR/bench/rm4bench_views" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
     echo "== rm4font check over 10,000 files against cat"
     bench/cli-check.sh "$BUILD_DIR/cli/rm4font"
+    echo "== rm4font recover over 100 reads of a 64 KiB chip against cat"
+    bench/cli-recover.sh "$BUILD_DIR/cli/rm4font"
     ;;
 *)
     echo "usage: $0 run [FILE]|test|package|soak [STEPS]|fuzz [SECONDS]|bench [RUNS]" >&2

@@ -259,6 +259,52 @@ Subcommand AddSum(CLI::App& app, const Streams& io)
     return {command, [options, io] { return RunSum(*options, io.out); }};
 }
 
+Subcommand AddRecover(CLI::App& app, const Streams& io)
+{
+    struct Values {
+        RecoverOptions options;
+        std::string rule = "and";
+    };
+    auto values = std::make_shared<Values>();
+    auto* command = app.add_subcommand(
+        "recover", "Combine several reads of a fading chip into one image; report the bits in doubt");
+    command->footer("A programmed cell (0) that fades reads 1, now and then and later always; an erased\n"
+                    "cell (1) never reads 0. --rule and takes a bit as 0 when any read gives 0: right for\n"
+                    "fading. --rule vote takes what most reads give, a tie as 0: for a chip whose bits\n"
+                    "may flip either way. The reads may be in any format rm4font reads and must all be\n"
+                    "of the same size; bytes a record file leaves out count as the fill byte. OUT gets\n"
+                    "every byte of the chip, in the format its ending says; with - the report goes to\n"
+                    "the standard error. The report lists each bit the reads disagree on (past the\n"
+                    "image, up to 16 of them), each problem check finds in the result and what the\n"
+                    "reads gave for its dots, each dot on in every read that yet breaks a rule (likely\n"
+                    "faded for good), and the totals. Exit 0 when the reads agree and the result\n"
+                    "passes check, 1 when something needs review, 2 on a usage or file error.");
+    command->add_option("reads", values->options.reads, "Two or more reads of the same chip")
+        ->required()
+        ->type_name("READ");
+    command
+        ->add_option("-o,--output", values->options.out,
+                     "File to write the result to, in the format its ending says; - for the standard output")
+        ->required()
+        ->type_name("OUT");
+    command
+        ->add_option("--rule", values->rule,
+                     "and: a bit is 0 when any read gives 0; vote: what most reads give, a tie as 0")
+        ->check(CLI::IsMember({"and", "vote"}))
+        ->capture_default_str();
+    command->add_flag("--json", values->options.json, "Report as JSON, every bit with its address and bit number");
+    AddFillOption(command, values->options.fill,
+                  "Byte for bytes a record file leaves out, and for the note on bytes past the image");
+    return {command, [values, io] {
+                RecoverOptions options = values->options;
+                options.rule = values->rule == "vote" ? RecoverRule::Vote : RecoverRule::And;
+                // With the result on the standard output, the report goes
+                // to the standard error rather than be lost.
+                const bool toStdout = DescriptorNamed(options.out) == STDOUT_FILENO;
+                return RunRecover(options, toStdout ? io.err : io.out, io.err);
+            }};
+}
+
 } // namespace
 
 int RunRm4Font(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
@@ -277,8 +323,8 @@ int RunRm4Font(int argc, const char* const* argv, std::ostream& out, std::ostrea
 
     const Streams io{out, err};
     const Subcommand subcommands[] = {
-        AddCheck(app, io),   AddShow(app, io),    AddDump(app, io), AddRender(app, io),
-        AddPreview(app, io), AddConvert(app, io), AddDiff(app, io), AddSum(app, io),
+        AddCheck(app, io),   AddShow(app, io), AddDump(app, io), AddRender(app, io),  AddPreview(app, io),
+        AddConvert(app, io), AddDiff(app, io), AddSum(app, io),  AddRecover(app, io),
     };
 
     try {

@@ -139,6 +139,8 @@ std::string Needed(const std::string& typeName, int count, bool many)
                                                                        {"TEXT", "a text"}};
     if (typeName == "IMAGE" && many)
         return "at least one image";
+    if (typeName == "READ")
+        return "two or more reads";
     if (typeName == "IMAGE" && count == 2)
         return "two images";
     const auto word = Words.find(typeName);

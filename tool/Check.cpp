@@ -83,29 +83,41 @@ std::string JsonString(std::string_view text)
     return json;
 }
 
+void WriteProblemJsonFields(std::ostream& out, const Problem& problem)
+{
+    out << R"("problem":")" << KindName(problem.kind) << R"(","slot":)" << problem.slot
+        << ",\"offset\":" << SlotAddr(problem.slot) << ",\"code\":" << JsonString(CodeLabel(problem.slot))
+        << ",\"it\":" << JsonString(CharItalian(problem.slot)) << ",\"us\":" << JsonString(CharUs(problem.slot));
+    if (problem.kind == ProblemKind::AdjacentDots)
+        out << ",\"row\":" << problem.row << ",\"columns\":[" << problem.column << "," << problem.column + 1 << "]";
+    else if (problem.kind == ProblemKind::StrayBit)
+        out << ",\"row\":" << problem.row << ",\"column\":" << problem.column;
+}
+
+void WritePastImageJson(std::ostream& out, const PastImage& past)
+{
+    out << R"({"size":)" << ImageSize + past.size << R"(,"fill":)" << int{past.fill} << R"(,"not-fill":)"
+        << past.notFill;
+    if (past.notFill != 0)
+        out << R"(,"first-not-fill":)" << past.firstNotFill;
+    out << "}";
+}
+
 void WriteCheckJson(std::ostream& out, const std::string& file, const std::vector<Problem>& problems,
                     const PastImage& past)
 {
     out << "{\"file\":" << JsonString(file) << ",\"problems\":[";
     bool first = true;
     for (const Problem& problem : problems) {
-        out << (first ? "" : ",") << R"({"problem":")" << KindName(problem.kind) << R"(","slot":)" << problem.slot
-            << ",\"offset\":" << SlotAddr(problem.slot) << ",\"code\":" << JsonString(CodeLabel(problem.slot))
-            << ",\"it\":" << JsonString(CharItalian(problem.slot)) << ",\"us\":" << JsonString(CharUs(problem.slot));
-        if (problem.kind == ProblemKind::AdjacentDots)
-            out << ",\"row\":" << problem.row << ",\"columns\":[" << problem.column << "," << problem.column + 1 << "]";
-        else if (problem.kind == ProblemKind::StrayBit)
-            out << ",\"row\":" << problem.row << ",\"column\":" << problem.column;
+        out << (first ? "{" : ",{");
+        WriteProblemJsonFields(out, problem);
         out << "}";
         first = false;
     }
     out << "]";
     if (past.size != 0) {
-        out << R"(,"chip":{"size":)" << ImageSize + past.size << R"(,"fill":)" << int{past.fill} << R"(,"not-fill":)"
-            << past.notFill;
-        if (past.notFill != 0)
-            out << R"(,"first-not-fill":)" << past.firstNotFill;
-        out << "}";
+        out << R"(,"chip":)";
+        WritePastImageJson(out, past);
     }
     out << "}";
 }

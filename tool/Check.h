@@ -38,6 +38,11 @@ void WriteCheckJson(std::ostream& out, const std::string& file, const std::vecto
                     const PastImage& past = {});
 // The same for a file that could not be read: {"file":"a.bin","error":"File not found"}
 void WriteCheckJsonError(std::ostream& out, const std::string& file, const std::string& error);
+// The fields of one problem's object in the list, without the braces, so
+// that a report can add its own: "problem":"adjacent-dots","slot":1,...
+void WriteProblemJsonFields(std::ostream& out, const Problem& problem);
+// The "chip" object: {"size":2048,"fill":255,"not-fill":5,...}
+void WritePastImageJson(std::ostream& out, const PastImage& past);
 
 // A JSON string literal, quotes included, valid for any bytes: control
 // characters by their code points, and a byte that is not valid UTF-8 as

@@ -228,6 +228,51 @@ int RunSum(const SumOptions& options, std::ostream& out)
     return ExitOk;
 }
 
+int RunRecover(const RecoverOptions& options, std::ostream& report, std::ostream& err)
+{
+    if (options.reads.size() < 2) {
+        throw ToolError(Concat("recover needs two or more reads of the same chip, ",
+                               std::to_string(options.reads.size()), " given"));
+    }
+    const FileFormat to = GuessFormat(options.out);
+    std::optional<ReadStack> stack;
+    // One read in memory at a time: only the counts of its bits stay.
+    for (const std::string& path : options.reads) {
+        const FileFormat format = GuessFormat(path);
+        const ChipContents chip = LoadChipNamed(path, format);
+        if (!stack) {
+            if (to == FileFormat::Text && chip.size() != ImageSize) {
+                throw FileError(options.out,
+                                Concat("glyph text holds the 256-byte image alone; the reads hold ",
+                                       std::to_string(chip.size()), " bytes"));
+            }
+            stack.emplace(chip.size());
+        } else if (chip.size() != stack->size()) {
+            throw ToolError(Concat("the reads differ in size: ", SafeText(options.reads.front()), " has ",
+                                   std::to_string(stack->size()), " bytes, ", SafeText(path), " ",
+                                   std::to_string(chip.size()), "; all must be reads of the same chip"));
+        }
+        // Only a record file can leave bytes out.
+        const bool records = format == FileFormat::IntelHex || format == FileFormat::SRecord;
+        if (const std::size_t left = records ? chip.missing(0, chip.size()) : 0; left != 0) {
+            err << "rm4font: note: " << SafeText(path) << " gives " << chip.size() - left << " of "
+                << BytesUpTo(chip.size()) << "; the others are taken as $" << HexText(options.fill, 2) << '\n';
+            stack->add(FitChip(chip, chip.size(), options.fill));
+        } else {
+            stack->add(chip.bytes);
+        }
+    }
+    const Recovery recovery = Recover(*stack, options.rule, options.fill);
+    const std::vector<std::uint8_t> encoded = EncodeChip(to, recovery.chip, {});
+    WithFileName(options.out, [&] { SaveFileBytes(options.out, encoded); });
+    const RecoverFiles files{options.reads, options.out, to};
+    if (options.json)
+        WriteRecoverJson(report, recovery, files);
+    else
+        WriteRecoverReport(report, recovery, files);
+    return recovery.needsReview() ? ExitProblems : ExitOk;
+}
+
 Preview PreparePreview(const PreviewOptions& options)
 {
     Preview preview;

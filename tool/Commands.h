@@ -7,6 +7,7 @@
 
 #include "image/FontImage.h"
 #include "tool/ImageFormats.h"
+#include "tool/Recover.h"
 #include "tool/Teleprint.h"
 
 #include <cstddef>
@@ -83,6 +84,19 @@ struct SumOptions {
 // A byte the file leaves out is never summed as some guess: the image must
 // be whole, and the rest of the chip too unless a size says to fill it.
 int RunSum(const SumOptions& options, std::ostream& out);
+
+struct RecoverOptions {
+    std::vector<std::string> reads{}; // two or more, of the same size
+    std::string out{};
+    RecoverRule rule = RecoverRule::And;
+    bool json = false;
+    std::uint8_t fill = DefaultFill; // for bytes a record file leaves out; bytes past the image not this are noted
+};
+// Reads the files one at a time, combines them, writes the result to out
+// in the format its ending says, then the report to `report`. Notes
+// (bytes a record file left out) go to err. ExitProblems when the reads
+// disagree or the result breaks a rule.
+int RunRecover(const RecoverOptions& options, std::ostream& report, std::ostream& err);
 
 struct PreviewOptions {
     std::string file{};

@@ -74,13 +74,13 @@ TEST_F(Rm4Font, UsageErrorsSayWhatIsMeant)
 {
     const Call calls[] = {
         {"", 2, "",
-         "rm4font: a subcommand is needed: check, show, dump, render, preview, convert, diff or sum (see rm4font "
-         "--help)\n"},
+         "rm4font: a subcommand is needed: check, show, dump, render, preview, convert, diff, sum or recover (see "
+         "rm4font --help)\n"},
         {"chek clean.bin", 2, "", "rm4font: unknown subcommand 'chek'; did you mean 'check'?\n"},
         {"con clean.bin x.hex", 2, "", "rm4font: unknown subcommand 'con'; did you mean 'convert'?\n"},
         {"frobnicate", 2, "",
          "rm4font: unknown subcommand 'frobnicate'; the subcommands are check, show, dump, render, preview, convert, "
-         "diff and sum\n"},
+         "diff, sum and recover\n"},
         {"--frob check clean.bin", 2, "", "rm4font: unknown option '--frob' (see rm4font --help)\n"},
         {"check --jsno clean.bin", 2, "", "rm4font: unknown option '--jsno' for check; did you mean '--json'?\n"},
         {"convert clean.bin out.bin --form=bin", 2, "",
@@ -91,6 +91,7 @@ TEST_F(Rm4Font, UsageErrorsSayWhatIsMeant)
         {"diff clean.bin", 2, "", "rm4font: diff needs two images: rm4font diff A B\n"},
         {"render clean.bin", 2, "", "rm4font: render needs an output file: rm4font render IMAGE -o PNG\n"},
         {"preview clean.bin", 2, "", "rm4font: preview needs a text: rm4font preview IMAGE --text TEXT\n"},
+        {"recover", 2, "", "rm4font: recover needs two or more reads: rm4font recover READ... -o OUT\n"},
         {"show clean.bin --slot 28", 2, "",
          "rm4font: --slot: Value 28 not in range 0 to 27 (see rm4font show --help)\n"},
         // An option's value that looks like an option is no misspelt option.
@@ -102,14 +103,14 @@ TEST_F(Rm4Font, UsageErrorsSayWhatIsMeant)
 
 TEST_F(Rm4Font, EverySubcommandHasHelp)
 {
-    for (const char* command : {"check", "show", "dump", "render", "preview", "convert", "diff", "sum"}) {
+    for (const char* command : {"check", "show", "dump", "render", "preview", "convert", "diff", "sum", "recover"}) {
         const Outcome outcome = run(std::string(command) + " --help");
         EXPECT_EQ(outcome.exit, 0) << command;
         EXPECT_NE(outcome.out.find(std::string("rm4font ") + command), std::string::npos) << outcome.out;
         EXPECT_EQ(outcome.err, "") << command;
     }
     const Outcome top = run("--help");
-    for (const char* command : {"check", "show", "dump", "render", "preview", "convert", "diff", "sum"})
+    for (const char* command : {"check", "show", "dump", "render", "preview", "convert", "diff", "sum", "recover"})
         EXPECT_NE(top.out.find(command), std::string::npos) << command;
 }
 

@@ -83,12 +83,15 @@ struct Case {
 
 const Case Cases[] = {
     {"SubcommandFromItsStart", "rm4font con", {"convert"}},
-    {"EverySubcommand", "rm4font ", {"check", "show", "dump", "render", "preview", "convert", "diff", "sum"}},
+    {"EverySubcommand",
+     "rm4font ",
+     {"check", "show", "dump", "render", "preview", "convert", "diff", "sum", "recover"}},
     {"TopOptions", "rm4font --", {"--help", "--version"}},
     {"OptionOfTheSubcommand", "rm4font check --j", {"--json"}},
     {"OptionAfterFiles", "rm4font diff a.bin b.bin --a", {"--ascii"}},
     {"Formats", "rm4font convert font.bin font.hex --to ", {"bin", "ihex", "srec", "text"}},
     {"Variants", "rm4font preview font.bin --variant ", {"it", "us"}},
+    {"Rules", "rm4font recover a.bin b.bin -o font.bin --rule ", {"and", "vote"}},
     {"ChipSizes", "rm4font sum font.bin --size 3", {"32K"}},
     {"Slots", "rm4font show font.bin --slot 2", {"2", "20", "21", "22", "23", "24", "25", "26", "27"}},
     {"PngOutput", "rm4font render font.bin -o ", {"sheet.png"}},
