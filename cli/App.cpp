@@ -1,6 +1,7 @@
 #include "cli/App.h"
 
 #include "cli/Render.h"
+#include "cli/UsageErrors.h"
 #include "image/ImageFile.h"
 #include "tool/Commands.h"
 #include "tool/ToolErrors.h"
@@ -335,7 +336,7 @@ int RunRm4Font(int argc, const char* const* argv, std::ostream& out, std::ostrea
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e, out, err);
     } catch (const CLI::ParseError& e) {
-        err << "rm4font: " << e.what() << " (see rm4font --help)\n";
+        err << "rm4font: " << UsageErrorMessage(app, argc, argv, e) << '\n';
         return ExitError;
     }
 

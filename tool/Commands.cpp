@@ -88,7 +88,7 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err)
             failed = true;
             err << "rm4font: " << FileError(file, error.what()).what() << '\n';
             if (options.json)
-                WriteCheckJsonError(out, file, SafeText(error.what()));
+                WriteCheckJsonError(out, file, SafeText(FileProblem(file, error.what())));
             continue;
         }
         const std::vector<Problem> found = CheckImage(image);

@@ -2,6 +2,9 @@
 
 #include "tool/Text.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace rm4 {
 
 ToolError::ToolError(const std::string& message)
@@ -20,8 +23,14 @@ FormatError::FormatError(const std::string& message)
 {
 }
 
+std::string FileProblem(const std::string& path, const std::string& message)
+{
+    std::error_code error;
+    return std::filesystem::is_directory(path, error) ? "is a folder" : message;
+}
+
 FileError::FileError(const std::string& file, const std::string& message)
-    : ToolError(Concat(file, ": ", message))
+    : ToolError(Concat(file, ": ", FileProblem(file, message)))
 {
 }
 

@@ -29,8 +29,12 @@ private:
     int line_ = 0;
 };
 
+// What went wrong with a file, in rm4font's words: "is a folder" when the
+// path names one (the core says "Access denied" for it), else the message.
+std::string FileProblem(const std::string& path, const std::string& message);
+
 // A failure tied to a file: what() is "FILE: message", the message being
-// the core's fixed text or a FormatError's.
+// FileProblem's of the core's fixed text or a FormatError's.
 class FileError : public ToolError {
 public:
     FileError(const std::string& file, const std::string& message);

@@ -1,5 +1,6 @@
 # Builds the Debian package with cpack and checks its control fields and its
-# contents: the computed library dependencies and every installed file.
+# contents: the computed library dependencies and every installed file; and,
+# given LINTIAN, that Debian's package checker finds no error and no warning.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/InstalledFiles.cmake)
 
@@ -15,14 +16,14 @@ if(NOT count EQUAL 1)
     message(FATAL_ERROR "expected one package, found: ${debs}")
 endif()
 
-execute_process(COMMAND dpkg-deb --field ${debs} Package Version Depends
+execute_process(COMMAND dpkg-deb --field ${debs} Package Version Depends Description
     RESULT_VARIABLE result OUTPUT_VARIABLE fields)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "dpkg-deb cannot read the control fields")
 endif()
 # libqt6widgets6 and libc6 come only from dpkg-shlibdeps; the font is declared.
 foreach(expected "Package: ${PROGRAM}\n" "Version: ${VERSION}\n" "libqt6widgets6 (>= " "libc6 (>= "
-                 "fonts-dejavu-core")
+                 "fonts-dejavu-core" "\n The editor, rm4fontzudez, " "\n .\n")
     string(FIND "${fields}" "${expected}" at)
     if(at EQUAL -1)
         message(SEND_ERROR "control fields lack '${expected}':\n${fields}")
@@ -39,3 +40,11 @@ foreach(path IN LISTS installed_files)
         message(SEND_ERROR "not in the package: /usr/${path}")
     endif()
 endforeach()
+
+if(LINTIAN)
+    execute_process(COMMAND ${LINTIAN} --fail-on error,warning ${debs}
+        RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+    if(NOT result EQUAL 0)
+        message(SEND_ERROR "lintian finds fault with the package:\n${output}${errors}")
+    endif()
+endif()

@@ -1,12 +1,21 @@
 # What an installation must hold, relative to its prefix.
 set(installed_files
     bin/${PROGRAM}
+    bin/rm4font
     share/applications/${APP_ID}.desktop
     share/metainfo/${APP_ID}.metainfo.xml
+    share/mime/packages/${APP_ID}.xml
     share/icons/hicolor/48x48/apps/${APP_ID}.png
     share/icons/hicolor/64x64/apps/${APP_ID}.png
     share/icons/hicolor/128x128/apps/${APP_ID}.png
     share/icons/hicolor/256x256/apps/${APP_ID}.png
     share/icons/hicolor/scalable/apps/${APP_ID}.svg
-    share/doc/${PROGRAM}/LICENSE
+    share/man/man1/${PROGRAM}.1.gz
+    share/man/man1/rm4font.1.gz
+    share/bash-completion/completions/rm4font
+    share/doc/${PROGRAM}/README.md
+    share/doc/${PROGRAM}/docs/editor.png
+    share/doc/${PROGRAM}/docs/sample-draft.bin
+    share/doc/${PROGRAM}/copyright
+    share/doc/${PROGRAM}/changelog.gz
 )

@@ -35,13 +35,14 @@ TEST_F(Rm4Font, ExitCodesAndMessages)
          "flawed.bin: slot 5 ($2D, 00.101, it H ;, us H #): adjacent dots in row 2, columns 1 and 2\n", ""},
         {"check missing.bin", 2, "", "rm4font: missing.bin: File not found\n"},
         {"check clean.bin short.bin", 2, "clean.bin: ok\n", "rm4font: short.bin: Read past end of file\n"},
-        {"dump folder", 2, "", "rm4font: folder: Access denied\n"},
+        {"dump folder", 2, "", "rm4font: folder: is a folder\n"},
         {"dump clean.bin", 0, "00: 00 00 00 00 00 00 00 00 \n08: 01 00 00 00 00 00 00 00 \n", ""},
         {"show clean.bin --offset $2D --ascii", 0, "slot 5  $2D  00.101  it H ;  us H #\n", ""},
         {"convert bad.hex out.bin", 2, "", "rm4font: bad.hex: line 1: checksum is $AB, should be $AA\n"},
         {"convert clean.bin out.hex --pad 2K", 0, "clean.bin (bin) -> out.hex (ihex), 2048 bytes padded with $FF\n",
          ""},
-        {"convert clean.bin folder", 2, "", "rm4font: folder: Access denied\n"},
+        {"convert clean.bin folder", 2, "", "rm4font: folder: is a folder\n"},
+        {"check --json folder", 2, R"({"file":"folder","error":"is a folder"})", "rm4font: folder: is a folder\n"},
         {"diff clean.bin clean.bin", 0, "", ""},
         {"diff clean.bin flawed.bin", 1, "1 of 28 slots differs\n", ""},
         {"sum clean.bin", 0, "clean.bin: sum 001C  crc32 ", ""},
@@ -63,6 +64,38 @@ TEST_F(Rm4Font, ExitCodesAndMessages)
         {"render clean.bin", 2, "", nullptr},
         {"render clean.bin -o x.png --scale 0", 2, "", nullptr},
         {"preview clean.bin --text A --variant fr", 2, "", nullptr},
+    };
+    for (const Call& call : calls)
+        expect(call);
+}
+
+// A refused command line says what was meant or what is missing, in words.
+TEST_F(Rm4Font, UsageErrorsSayWhatIsMeant)
+{
+    const Call calls[] = {
+        {"", 2, "",
+         "rm4font: a subcommand is needed: check, show, dump, render, preview, convert, diff, sum or recover (see "
+         "rm4font --help)\n"},
+        {"chek clean.bin", 2, "", "rm4font: unknown subcommand 'chek'; did you mean 'check'?\n"},
+        {"con clean.bin x.hex", 2, "", "rm4font: unknown subcommand 'con'; did you mean 'convert'?\n"},
+        {"frobnicate", 2, "",
+         "rm4font: unknown subcommand 'frobnicate'; the subcommands are check, show, dump, render, preview, convert, "
+         "diff, sum and recover\n"},
+        {"--frob check clean.bin", 2, "", "rm4font: unknown option '--frob' (see rm4font --help)\n"},
+        {"check --jsno clean.bin", 2, "", "rm4font: unknown option '--jsno' for check; did you mean '--json'?\n"},
+        {"convert clean.bin out.bin --form=bin", 2, "",
+         "rm4font: unknown option '--form' for convert; did you mean '--from'?\n"},
+        {"check -x clean.bin", 2, "", "rm4font: unknown option '-x' for check (see rm4font check --help)\n"},
+        {"check", 2, "", "rm4font: check needs at least one image: rm4font check IMAGE...\n"},
+        {"convert clean.bin", 2, "", "rm4font: convert needs an output file: rm4font convert IN OUT\n"},
+        {"diff clean.bin", 2, "", "rm4font: diff needs two images: rm4font diff A B\n"},
+        {"render clean.bin", 2, "", "rm4font: render needs an output file: rm4font render IMAGE -o PNG\n"},
+        {"preview clean.bin", 2, "", "rm4font: preview needs a text: rm4font preview IMAGE --text TEXT\n"},
+        {"recover", 2, "", "rm4font: recover needs two or more reads: rm4font recover READ... -o OUT\n"},
+        {"show clean.bin --slot 28", 2, "",
+         "rm4font: --slot: Value 28 not in range 0 to 27 (see rm4font show --help)\n"},
+        // An option's value that looks like an option is no misspelt option.
+        {"convert clean.bin out.bin --fill -1", 2, "", nullptr},
     };
     for (const Call& call : calls)
         expect(call);
