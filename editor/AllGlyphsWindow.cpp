@@ -107,21 +107,18 @@ void AllGlyphsWindow::layOutContents()
         return;
     scale_ = scale;
     if (image_) {
-        const std::vector<Problem> found = CheckImage(*image_);
         for (int slot = 0; slot < SlotCount; ++slot)
-            drawCell(slot, found);
+            drawCell(slot);
     }
 }
 
-void AllGlyphsWindow::drawCell(int slot, const std::vector<Problem>& found)
+void AllGlyphsWindow::drawCell(int slot)
 {
     // The problems as rm4font check words them, one to a line.
     QString problems;
-    for (const Problem& problem : found) {
-        if (problem.slot == slot)
-            problems += (problems.isEmpty() ? QString() : QStringLiteral("\n"))
-                + QString::fromStdString(DescribeProblem(problem));
-    }
+    for (const Problem& problem : CheckSlot(*image_, slot))
+        problems += (problems.isEmpty() ? QString() : QStringLiteral("\n"))
+            + QString::fromStdString(DescribeProblem(problem));
     const QString words = problems.isEmpty() ? QString::fromStdString(SlotTitle(slot) + ": ok") : problems;
     SlotCellView* view = cell(slot);
     view->setToolTip(words);
@@ -133,11 +130,10 @@ void AllGlyphsWindow::drawCell(int slot, const std::vector<Problem>& found)
 void AllGlyphsWindow::showImage(const TBuf& image, int shownAddr)
 {
     const std::optional<TBuf> before = std::exchange(image_, image);
-    const std::vector<Problem> found = CheckImage(image);
     for (int slot = 0; slot < SlotCount; ++slot) {
         const auto first = image.begin() + SlotAddr(slot);
         if (!before || !std::equal(first, first + SlotSize, before->begin() + SlotAddr(slot)))
-            drawCell(slot, found);
+            drawCell(slot);
         cell(slot)->setHighlighted(SlotAddr(slot) == shownAddr);
     }
 }

@@ -7,14 +7,12 @@
 
 #include "editor/ViewWindow.h"
 #include "image/FontImage.h"
-#include "tool/Check.h"
 
 #include <QImage>
 
 #include <array>
 #include <functional>
 #include <optional>
-#include <vector>
 
 class QScrollArea;
 
@@ -69,7 +67,7 @@ protected:
     void layOutContents() override;
 
 private:
-    void drawCell(int slot, const std::vector<Problem>& found);
+    void drawCell(int slot);
 
     QScrollArea* area_ = nullptr;
     std::array<SlotCellView*, SlotCount> cells_{};
