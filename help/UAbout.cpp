@@ -47,7 +47,7 @@ TForm1::TForm1(QWidget* parent)
     scaleToScreen();
 }
 
-void TForm1::layOutContents()
+void TForm1::layOutAboveButton()
 {
     // The layout is fixed, so the texts get sizes in design units too and
     // fit their boxes on every screen.

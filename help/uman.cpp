@@ -57,7 +57,7 @@ TForm2::TForm2(QWidget* parent)
     scaleToScreen();
 }
 
-void TForm2::layOutContents()
+void TForm2::layOutAboveButton()
 {
     QFont mono(QStringLiteral("DejaVu Sans Mono"));
     mono.setPixelSize(px(27));

@@ -10,18 +10,18 @@ cd "${1:-$(dirname "$0")/..}"
 
 # The library folders; what each may include besides itself; and the most
 # of Qt it may use: none, Core, Gui, Widgets, or any module.
-libraries=(app editor help cli ui tool image)
-all="app editor help cli ui tool image"
+libraries=(app editor help widgets cli ui tool image)
+all="app editor help widgets cli ui tool image"
 declare -A uses=(
-    [app]="editor help ui tool image" [editor]="ui tool image" [help]="ui image"
-    [cli]="ui tool image" [ui]="image" [tool]="image" [image]=""
+    [app]="editor help widgets ui tool image" [editor]="widgets ui tool image" [help]="widgets ui image"
+    [widgets]="ui image" [cli]="ui tool image" [ui]="image" [tool]="image" [image]=""
     [bench]=$all [fuzz]=$all
     # The tests' own helpers stand in for any layer (the scripted dialogs
     # are the editor's); a test folder may use them whatever it tests.
     [tests/support]=$all
 )
 declare -A qt=(
-    [app]=Widgets [editor]=Widgets [help]=Widgets [cli]=Gui [ui]=Gui [tool]=none [image]=none
+    [app]=Widgets [editor]=Widgets [help]=Widgets [widgets]=Widgets [cli]=Gui [ui]=Gui [tool]=none [image]=none
     [bench]=any [fuzz]=any [tests/support]=Widgets
 )
 # What a test folder tests when that is not the folder of its name.

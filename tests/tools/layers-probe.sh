@@ -15,6 +15,10 @@ image/Local.cpp         "FontImage.h"                        ok
 tool/Qt.cpp             <QString>                            bad
 tool/Down.cpp           "image/FontImage.h"                  ok
 help/Across.cpp         "tool/Check.h"                       bad
+help/Base.cpp           "widgets/ModelessWindow.h"           ok
+widgets/Up.cpp          "help/HelpWindow.h"                  bad
+widgets/Tool.cpp        "tool/Check.h"                       bad
+widgets/Widgets.cpp     <QWidget>                            ok
 cli/Widgets.cpp         <QWidget>                            bad
 cli/Gui.cpp             <QtGui/QImage>                       ok
 editor/Tool.cpp         "tool/Check.h"                       ok
