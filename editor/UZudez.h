@@ -5,14 +5,14 @@
 // handlers in UZudez.cpp.
 #pragma once
 
-#include "editor/AllGlyphsWindow.h"
 #include "editor/CommandGuard.h"
 #include "editor/Dialogs.h"
 #include "editor/GlyphHistory.h"
-#include "editor/PrintPreviewWindow.h"
 #include "image/FontImage.h"
 #include "image/GlyphGrid.h"
 #include "ui/DesignScale.h"
+#include "views/AllGlyphsWindow.h"
+#include "views/PrintPreviewWindow.h"
 
 #include <QMainWindow>
 #include <QPointer>

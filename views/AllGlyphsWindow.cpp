@@ -1,4 +1,4 @@
-#include "editor/AllGlyphsWindow.h"
+#include "views/AllGlyphsWindow.h"
 
 #include "image/CodeLabels.h"
 #include "image/GlyphGrid.h"
@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -96,12 +97,15 @@ AllGlyphsWindow::AllGlyphsWindow(QWidget* parent)
     area_->setWidget(sheet);
     area_->setWidgetResizable(true);
     area_->setAlignment(Qt::AlignCenter);
+    // The scroll area takes the whole window, whatever size the user gives it.
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(area_);
     scaleToScreen();
 }
 
 void AllGlyphsWindow::layOutContents()
 {
-    area_->setGeometry(rect());
     const int scale = pictureScale();
     if (scale == scale_)
         return;

@@ -1,4 +1,4 @@
-#include "editor/PrintPreviewWindow.h"
+#include "views/PrintPreviewWindow.h"
 
 #include "tool/ToolErrors.h"
 

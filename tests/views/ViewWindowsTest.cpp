@@ -1,8 +1,6 @@
 // The View menu's windows beside the editor: the all-glyphs window's marks,
 // words and highlight, how it follows Write and Load and jumps to a slot;
 // the print preview's codes, errors and page, and how it follows Write.
-#include "editor/AllGlyphsWindow.h"
-#include "editor/PrintPreviewWindow.h"
 #include "image/CodeLabels.h"
 #include "image/DotColours.h"
 #include "tests/editor/EditorTestSupport.h"
@@ -11,10 +9,13 @@
 #include "tool/Check.h"
 #include "tool/SlotLabels.h"
 #include "ui/GlyphPainter.h"
+#include "views/AllGlyphsWindow.h"
+#include "views/PrintPreviewWindow.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollArea>
 
 #include <optional>
 
@@ -173,6 +174,19 @@ TEST_F(ViewWindows, AllGlyphsHighlightsTheShownSlotAndClosesOnEscape)
     trigger("MALL"); // shown again, the same window
     EXPECT_EQ(window.allGlyphsWindow(), all);
     EXPECT_TRUE(all->isVisible());
+}
+
+TEST_F(ViewWindows, AllGlyphsScrollsOverTheWholeWindowAsTheUserSizesIt)
+{
+    AllGlyphsWindow* all = openAllGlyphs();
+    ASSERT_NE(all, nullptr);
+    const auto* area = all->findChild<QScrollArea*>(QStringLiteral("AllGlyphsArea"));
+    ASSERT_NE(area, nullptr);
+    for (const QSize size : {all->size() / 2, all->size() * 3 / 4}) {
+        all->resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(area->geometry(), all->rect());
+    }
 }
 
 struct JumpCase {

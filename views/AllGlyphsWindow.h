@@ -5,8 +5,8 @@
 // asks the editor to show it.
 #pragma once
 
-#include "editor/ViewWindow.h"
 #include "image/FontImage.h"
+#include "views/ViewWindow.h"
 
 #include <QImage>
 

@@ -1,4 +1,4 @@
-#include "editor/ViewWindow.h"
+#include "views/ViewWindow.h"
 
 #include <algorithm>
 
