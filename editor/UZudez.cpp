@@ -27,6 +27,9 @@ const QString SpacingError = QStringLiteral("Error: two adjacent dots are not al
 // default title of a confirmation.
 const QString ConfirmationTitle = QStringLiteral("Confirmation");
 const QString SaveQuestion = QStringLiteral("Font buffer modified but not saved. Save?");
+// The names of the steps a dot click and Clear make, as Undo and Redo show them.
+const char* const DotStep = QT_TRANSLATE_NOOP("rm4::TZAZIREZI", "dot");
+const char* const ClearStep = QT_TRANSLATE_NOOP("rm4::TZAZIREZI", "Clear");
 
 QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -138,7 +141,7 @@ void TZAZIREZI::ShapeMouseUp(DotShape* Sender, Qt::MouseButton, Qt::KeyboardModi
     if (n < 1 || n > DotCount || Shapes[static_cast<std::size_t>(n - 1)] != Sender || IsDisabledDot(n))
         return;
 
-    editGrid(ToggleDot(grid_, n));
+    editGrid(ToggleDot(grid_, n), DotStep);
 }
 
 // ---- Glyph commands ----
@@ -169,7 +172,7 @@ void TZAZIREZI::BCLEARClick()
     if (!dialogs_.askYesNo(WarningTitle, ClearQuestion))
         return;
     // No check: Dots keeps the glyph of the last one.
-    history_.record(grid_);
+    history_.record(grid_, ClearStep);
     grid_ = GlyphGrid{};
     showGrid();
     setErrorLine({});
