@@ -225,7 +225,7 @@ private:
     bool CharWritten = false;
     bool BufModified = false;
     bool BufSaved = false;
-    QString FileName = QStringLiteral("NoName");
+    QString FileName = tr("NoName");
     // The grid the dot controls show: the glyph being edited.
     GlyphGrid grid_;
     // The edits of the slot shown, for Undo and Redo.

@@ -6,6 +6,7 @@
 #include "editor/UZudez.h"
 
 #include "tool/GlyphText.h"
+#include "ui/CommandKeys.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -109,6 +110,7 @@ std::span<const TZAZIREZI::EditCommand> TZAZIREZI::EditCommands()
         {.name = "MREDO",
          .text = QT_TR_NOOP("&Redo"),
          .keys = {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y},
+         .platformKeys = QKeySequence::Redo,
          .greying = AfterEachEdit,
          .act = &TZAZIREZI::redoStep,
          .canAct = &TZAZIREZI::canRedo,
@@ -118,10 +120,12 @@ std::span<const TZAZIREZI::EditCommand> TZAZIREZI::EditCommands()
          .text = QT_TR_NOOP("&Copy glyph"),
          .separatorBefore = true,
          .keys = {Qt::CTRL | Qt::Key_C},
+         .platformKeys = QKeySequence::Copy,
          .act = &TZAZIREZI::copyGlyph},
         {.name = "MPASTE",
          .text = QT_TR_NOOP("&Paste glyph"),
          .keys = {Qt::CTRL | Qt::Key_V},
+         .platformKeys = QKeySequence::Paste,
          .greying = FollowingClipboard,
          .step = Pasted},
         {.name = "MSHIFTL",
@@ -169,12 +173,7 @@ void TZAZIREZI::createEditMenu(QMenuBar* bar)
         QAction* item = MEDIT->addAction(tr(command.text));
         item->setObjectName(QString::fromLatin1(command.name));
         item->setMenuRole(QAction::NoRole);
-        QList<QKeySequence> keys = command.keys;
-        for (const QKeySequence& key : QKeySequence::keyBindings(command.platformKeys)) {
-            if (!keys.contains(key))
-                keys.append(key);
-        }
-        item->setShortcuts(keys);
+        item->setShortcuts(CommandKeys(command.keys, command.platformKeys));
         connect(item, &QAction::triggered, this,
                 [this, &command, item] { guarded([&] { runEditCommand(command, item); }); });
         editItems_.push_back({&command, item});

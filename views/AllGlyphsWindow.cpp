@@ -81,7 +81,7 @@ void SlotCellView::mouseDoubleClickEvent(QMouseEvent* event)
 }
 
 AllGlyphsWindow::AllGlyphsWindow(QWidget* parent)
-    : ViewWindow(parent, QStringLiteral("AllGlyphs"), QStringLiteral("All glyphs"), DesignSize)
+    : ViewWindow(parent, QStringLiteral("AllGlyphs"), tr("All glyphs"), DesignSize)
 {
     area_ = new QScrollArea(this);
     area_->setObjectName(QStringLiteral("AllGlyphsArea"));
