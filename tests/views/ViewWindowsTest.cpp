@@ -248,7 +248,7 @@ TEST_F(ViewWindows, WrittenEditsReachTheImageBeforeTheJump)
 
 struct PreviewCase {
     const char* name;
-    const char* text;
+    const char* text; // typed; a \b is the Backspace key
     int variant; // 0 it, 1 us
     const char* error; // nullptr: the text can be sent
 };
@@ -271,7 +271,8 @@ TEST_P(PreviewTexts, ListTheCodesRm4fontPreviewSends)
         EXPECT_TRUE(preview->page()->lines().empty());
         return;
     }
-    const Transmission sent = EncodeText(c.text, c.variant == 1 ? Variant::Us : Variant::Italian);
+    const std::string typed = preview->textField()->text().toStdString();
+    const Transmission sent = EncodeText(typed, c.variant == 1 ? Variant::Us : Variant::Italian);
     EXPECT_EQ(preview->error(), QString());
     EXPECT_EQ(preview->codes(), QString::fromStdString(CodeListing(sent)));
     EXPECT_EQ(preview->notesOneImage(), PrintsFigures(sent));
@@ -286,6 +287,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 "cannot send '#' (character 2): the Italian code has no such character"},
                     PreviewCase{"UsHasNoDegree", "AB\u00B0", 1,
                                 "cannot send '\u00B0' (character 3): the US code has no such character"},
+                    // Taking characters back takes back their codes, a shift too.
+                    PreviewCase{"BackspaceTakesBackOneCode", "HELLO\b", 0, nullptr},
+                    PreviewCase{"BackspaceTakesBackAFigureAndItsShift", "AB1\b", 0, nullptr},
                     PreviewCase{"WrapsAtTheLineWidth",
                                 "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 1234567890 THE QUICK BROWN FOX", 0,
                                 nullptr}),
