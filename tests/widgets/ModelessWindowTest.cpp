@@ -5,10 +5,8 @@
 // pixels, so the same checks hold with Qt's scaling on and off.
 #include "widgets/ModelessWindow.h"
 #include "tests/support/CaseName.h"
-#include "ui/DesignUnits.h"
+#include "tests/support/Screens.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -33,23 +31,6 @@ protected:
     void layOutContents() override { ++layOuts; }
 };
 
-QScreen* ScreenNamed(const char* name)
-{
-    for (QScreen* screen : QGuiApplication::screens()) {
-        if (screen->name() == QLatin1String(name))
-            return screen;
-    }
-    return nullptr;
-}
-
-// A length in design units as device pixels on the widget's screen, within
-// the rounding to whole Qt pixels.
-bool IsDesignLength(const QWidget& widget, int qtPixels, int units)
-{
-    const double ratio = widget.devicePixelRatio();
-    return std::abs(qtPixels * ratio - units * widget.logicalDpiX() * ratio / DesignDpi) <= ratio;
-}
-
 struct SizingCase {
     const char* name;
     friend void PrintTo(const SizingCase& c, std::ostream* out) { *out << c.name; }
@@ -58,18 +39,7 @@ struct SizingCase {
     bool fitted; // made smaller to fit the screen
 };
 
-class Sizing : public testing::TestWithParam<SizingCase> {
-public:
-    void SetUp() override
-    {
-        small = ScreenNamed("small192");
-        other = ScreenNamed("wide96");
-        ASSERT_TRUE(small != nullptr && other != nullptr) << "not run with the two screens";
-    }
-
-    QScreen* small = nullptr;
-    QScreen* other = nullptr;
-};
+class Sizing : public OnTwoScreens<SizingCase> {};
 
 TEST_P(Sizing, OpensAtItsDesignSizeInsideTheScreenAndKeepsItOnAnother)
 {
