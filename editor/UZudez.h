@@ -160,15 +160,15 @@ private:
     // throws before anything changes.
     void loadFile(const QString& path);
 
-    // Edit menu (UZudezEdit.cpp): one row of EditCommands() per item, from
+    // Edit menu (UZudezEdit.cpp): one row of editCommands() per item, from
     // which its menu item, its keys and its greying are made. Every item
     // but Copy is a grid edit, like a dot click: it changes only the grid,
-    // marks the glyph as edited and checks the spacing rule; every one but
-    // Undo and Redo is a step of the slot's history, named after the item,
-    // which Undo and Redo walk. An item that cannot act is greyed and does
-    // nothing.
+    // marks the glyph as edited and checks the spacing rule; each of them
+    // but Undo and Redo is a step of the slot's history, named after the
+    // item, which Undo and Redo walk. An item that cannot act is greyed and
+    // does nothing.
     struct EditCommand;
-    static std::span<const EditCommand> EditCommands();
+    static std::span<const EditCommand> editCommands();
     void runEditCommand(const EditCommand& command, QAction* item);
     bool canRun(const EditCommand& command) const;
     // A grid edit and one step of the history, named name (a text before
@@ -258,7 +258,7 @@ private:
     QAction* MINFO = nullptr;
     QMenu* MEDIT = nullptr;
     // The Edit menu's items (MUNDO, MREDO, MCOPY, ...), one for each row of
-    // EditCommands(), with the step Undo or Redo names on it.
+    // editCommands(), with the step Undo or Redo names on it.
     struct EditItem {
         const EditCommand* command;
         QAction* action;

@@ -91,13 +91,13 @@ std::optional<GlyphGrid> Transformed(const GlyphGrid& grid)
 
 } // namespace
 
-std::span<const TZAZIREZI::EditCommand> TZAZIREZI::EditCommands()
+std::span<const TZAZIREZI::EditCommand> TZAZIREZI::editCommands()
 {
     using enum EditGreying;
     using enum GridTransform;
     // Alt with the arrows for the shifts: the dump box takes the arrows
     // alone and with Shift or Ctrl.
-    static const EditCommand commands[] = {
+    static const EditCommand Commands[] = {
         {.name = "MUNDO",
          .text = QT_TR_NOOP("&Undo"),
          .keys = {Qt::CTRL | Qt::Key_Z},
@@ -160,14 +160,14 @@ std::span<const TZAZIREZI::EditCommand> TZAZIREZI::EditCommands()
          .step = Transformed<MirrorTopBottom>},
         {.name = "MINVERT", .text = QT_TR_NOOP("&Invert"), .greying = WhileMenuShown, .step = Transformed<Invert>},
     };
-    return commands;
+    return Commands;
 }
 
 void TZAZIREZI::createEditMenu(QMenuBar* bar)
 {
     MEDIT = bar->addMenu(tr("&Edit"));
     MEDIT->setObjectName(QStringLiteral("MEDIT"));
-    for (const EditCommand& command : EditCommands()) {
+    for (const EditCommand& command : editCommands()) {
         if (command.separatorBefore)
             MEDIT->addSeparator();
         QAction* item = MEDIT->addAction(tr(command.text));

@@ -159,7 +159,7 @@ TEST_F(EditorWindow, MenuBarHoldsFileEditViewAndHelpWithTheirKeys)
     // The documented keys of an item come first, then the platform's own
     // for its kind of command, each once: the item's keys as checked.
     auto documentedThenPlatform = [&](const char* name, const char* documented, QKeySequence::StandardKey standard) {
-        const QList<QKeySequence> shortcuts = window.findChild<QAction*>(QString::fromLatin1(name))->shortcuts();
+        QList<QKeySequence> shortcuts = window.findChild<QAction*>(QString::fromLatin1(name))->shortcuts();
         const QList<QKeySequence> first = keys(documented);
         EXPECT_EQ(shortcuts.mid(0, first.size()), first) << name;
         for (const QKeySequence& key : QKeySequence::keyBindings(standard))
