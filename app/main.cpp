@@ -36,16 +36,17 @@ std::optional<QString> FileToOpen(const QCoreApplication& app)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Editor for the character-generator ROM of the RM4/150 teleprinter."));
+        QCoreApplication::translate("main", "Editor for the character-generator ROM of the RM4/150 teleprinter."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QStringLiteral("A font image to start with, loaded as File, Load does."),
-                                 QStringLiteral("[FILE]"));
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"),
+        QCoreApplication::translate("main", "A font image to start with, loaded as File, Load does."),
+        QStringLiteral("[FILE]"));
     parser.process(app);
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
-        std::fputs("rm4fontzudez: one FILE at most\n", stderr);
+        std::fputs(qPrintable(QCoreApplication::translate("main", "rm4fontzudez: one FILE at most\n")), stderr);
         std::exit(EXIT_FAILURE);
     }
     if (files.isEmpty())

@@ -4,10 +4,10 @@
 // keystroke in a full printed line (encoded, laid out and painted). The
 // windows are shown on the offscreen platform and the events that paint
 // what changed are processed, so painting is part of the work measured.
-#include "editor/AllGlyphsWindow.h"
 #include "editor/DotShape.h"
-#include "editor/PrintPreviewWindow.h"
 #include "editor/UZudez.h"
+#include "views/AllGlyphsWindow.h"
+#include "views/PrintPreviewWindow.h"
 
 #include "bench/BenchSupport.h"
 

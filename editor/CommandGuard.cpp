@@ -17,7 +17,10 @@ QString FailureMessage(const std::exception_ptr& failure)
     try {
         std::rethrow_exception(failure);
     } catch (const rm4::ImageIoError& error) {
-        return QString::fromUtf8(error.what());
+        // The fixed texts of io_message (image/ImageFile.h) are translated as
+        // they are; the system's own words for other errors stay as it gives
+        // them.
+        return QCoreApplication::translate("rm4::ImageIoError", error.what());
     } catch (const std::bad_alloc&) {
         return QCoreApplication::translate("CommandGuard", "Out of memory");
     } catch (const std::exception& error) {

@@ -1,7 +1,8 @@
 // The undo and redo steps of the glyph being edited. Each step that changes
 // the grid (a click, Clear, a paste, a transform) records the grid as it was
-// before; Undo goes back to it and keeps the grid it leaves for Redo. A new
-// step drops what was undone. The oldest steps go once Limit are kept.
+// before and its name; Undo goes back to that grid and keeps the grid it
+// leaves for Redo, under the same name. A new step drops what was undone.
+// The oldest steps go once Limit are kept.
 #pragma once
 
 #include "image/GlyphGrid.h"
@@ -18,12 +19,18 @@ public:
     bool canUndo() const { return !undo_.empty(); }
     bool canRedo() const { return !redo_.empty(); }
 
-    // A new step, taken from the grid before.
-    void record(const GlyphGrid& before)
+    // The name of the step Undo would take back, or Redo would do again;
+    // nullptr when there is none.
+    const char* undoName() const { return undo_.empty() ? nullptr : undo_.back().name; }
+    const char* redoName() const { return redo_.empty() ? nullptr : redo_.back().name; }
+
+    // A new step, taken from the grid before, named name: a text of static
+    // storage (the window translates it when it shows it).
+    void record(const GlyphGrid& before, const char* name)
     {
         if (undo_.size() == Limit)
             undo_.pop_front();
-        undo_.push_back(before);
+        undo_.push_back({before, name});
         redo_.clear();
     }
 
@@ -43,17 +50,22 @@ public:
     }
 
 private:
-    static GlyphGrid step(std::deque<GlyphGrid>& from, std::deque<GlyphGrid>& to, const GlyphGrid& current)
+    struct Step {
+        GlyphGrid grid;
+        const char* name;
+    };
+
+    static GlyphGrid step(std::deque<Step>& from, std::deque<Step>& to, const GlyphGrid& current)
     {
-        const GlyphGrid back = from.back();
+        const Step back = from.back();
         from.pop_back();
-        to.push_back(current);
-        return back;
+        to.push_back({current, back.name});
+        return back.grid;
     }
 
-    // Together never more than Limit grids.
-    std::deque<GlyphGrid> undo_;
-    std::deque<GlyphGrid> redo_;
+    // Together never more than Limit steps.
+    std::deque<Step> undo_;
+    std::deque<Step> redo_;
 };
 
 } // namespace rm4

@@ -87,7 +87,9 @@ public:
     explicit SaveFileDialog(QWidget* parent)
         : QFileDialog(parent)
     {
-        PrepareFileDialog(*this, {QStringLiteral("File BIN (*.bin)"), QStringLiteral("Tutti i file (*)")});
+        PrepareFileDialog(*this,
+                          {QCoreApplication::translate("QtDialogs", "File BIN (*.bin)"),
+                           QCoreApplication::translate("QtDialogs", "Tutti i file (*)")});
         setAcceptMode(QFileDialog::AcceptSave);
         setFileMode(QFileDialog::AnyFile);
         setOption(QFileDialog::DontConfirmOverwrite);
@@ -167,7 +169,9 @@ QFileDialog& QtDialogs::openDialog()
 {
     if (!open_) {
         open_ = new QFileDialog(window_);
-        PrepareFileDialog(*open_, {QStringLiteral("Binary files (*.bin)"), QStringLiteral("All files (*)")});
+        PrepareFileDialog(*open_,
+                          {QCoreApplication::translate("QtDialogs", "Binary files (*.bin)"),
+                           QCoreApplication::translate("QtDialogs", "All files (*)")});
         open_->setAcceptMode(QFileDialog::AcceptOpen);
         open_->setFileMode(QFileDialog::ExistingFile);
         openFolder_ = QDir::currentPath();

@@ -19,14 +19,18 @@ namespace rm4 {
 
 namespace {
 
-const QString WarningTitle = QStringLiteral("Warning");
-const QString WriteQuestion = QStringLiteral("Character not yet written. Write?");
-const QString ClearQuestion = QStringLiteral("Character will be cleared. Are you sure?");
-const QString SpacingError = QStringLiteral("Error: two adjacent dots are not allowed");
+// Texts before translation; the window translates them when it shows them.
+const char* const WarningTitle = QT_TRANSLATE_NOOP("rm4::TZAZIREZI", "Warning");
+const char* const WriteQuestion = QT_TRANSLATE_NOOP("rm4::TZAZIREZI", "Character not yet written. Write?");
+const char* const ClearQuestion = QT_TRANSLATE_NOOP("rm4::TZAZIREZI", "Character will be cleared. Are you sure?");
+const char* const SpacingError = QT_TRANSLATE_NOOP("rm4::TZAZIREZI", "Error: two adjacent dots are not allowed");
 // The save question from Load has no title of its own: it shows the
 // default title of a confirmation.
-const QString ConfirmationTitle = QStringLiteral("Confirmation");
-const QString SaveQuestion = QStringLiteral("Font buffer modified but not saved. Save?");
+const char* const ConfirmationTitle = QT_TRANSLATE_NOOP("rm4::TZAZIREZI", "Confirmation");
+const char* const SaveQuestion = QT_TRANSLATE_NOOP("rm4::TZAZIREZI", "Font buffer modified but not saved. Save?");
+// The names of the steps a dot click and Clear make, as Undo and Redo show them.
+const char* const DotStep = QT_TRANSLATE_NOOP("rm4::TZAZIREZI", "dot");
+const char* const ClearStep = QT_TRANSLATE_NOOP("rm4::TZAZIREZI", "Clear");
 
 QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -63,7 +67,8 @@ void TZAZIREZI::FormCreate()
 // shows as itself, so a file name holding it is shown as it is.
 void TZAZIREZI::showTitle()
 {
-    QString title = FromUtf8(TitlePrefix) + FileName;
+    // TitlePrefix is translated as it is, in this window's context.
+    QString title = tr(TitlePrefix.data()) + FileName;
     setWindowTitle(title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
 }
 
@@ -89,7 +94,7 @@ bool TZAZIREZI::CheckErrors()
     grid_ = CheckSpacing(grid_);
     showGrid();
     const bool error = HasSpacingError(grid_);
-    setErrorLine(error ? SpacingError : QString());
+    setErrorLine(error ? tr(SpacingError) : QString());
     return error;
 }
 
@@ -138,7 +143,7 @@ void TZAZIREZI::ShapeMouseUp(DotShape* Sender, Qt::MouseButton, Qt::KeyboardModi
     if (n < 1 || n > DotCount || Shapes[static_cast<std::size_t>(n - 1)] != Sender || IsDisabledDot(n))
         return;
 
-    editGrid(ToggleDot(grid_, n));
+    editGrid(ToggleDot(grid_, n), DotStep);
 }
 
 // ---- Glyph commands ----
@@ -166,10 +171,10 @@ bool TZAZIREZI::BWRITEClick()
 
 void TZAZIREZI::BCLEARClick()
 {
-    if (!dialogs_.askYesNo(WarningTitle, ClearQuestion))
+    if (!dialogs_.askYesNo(tr(WarningTitle), tr(ClearQuestion)))
         return;
     // No check: Dots keeps the glyph of the last one.
-    history_.record(grid_);
+    history_.record(grid_, ClearStep);
     grid_ = GlyphGrid{};
     showGrid();
     setErrorLine({});
@@ -183,7 +188,7 @@ bool TZAZIREZI::AskWriteCharacter()
 {
     if (!hasUnwrittenEdits())
         return true;
-    if (!dialogs_.askYesNo(WarningTitle, WriteQuestion))
+    if (!dialogs_.askYesNo(tr(WarningTitle), tr(WriteQuestion)))
         return true;
     return BWRITEClick();
 }
@@ -282,7 +287,7 @@ TZAZIREZI::SaveAnswer TZAZIREZI::AskSaveImage(const QString& title)
 {
     if (!hasUnsavedChanges())
         return SaveAnswer::NothingToSave;
-    if (!dialogs_.askYesNo(title, SaveQuestion))
+    if (!dialogs_.askYesNo(title, tr(SaveQuestion)))
         return SaveAnswer::Discarded;
     return saveImage() ? SaveAnswer::Saved : SaveAnswer::Cancelled;
 }
@@ -291,7 +296,7 @@ void TZAZIREZI::MLOADClick()
 {
     if (!dealWithUnwrittenEdits())
         return;
-    const SaveAnswer answer = AskSaveImage(ConfirmationTitle);
+    const SaveAnswer answer = AskSaveImage(tr(ConfirmationTitle));
     if (answer == SaveAnswer::Cancelled)
         return; // nothing was saved: the changes stay and nothing is loaded
     if (answer != SaveAnswer::NothingToSave) {
@@ -367,7 +372,7 @@ void TZAZIREZI::MEXITClick()
 {
     if (!dealWithUnwrittenEdits())
         return;
-    switch (AskSaveImage(WarningTitle)) {
+    switch (AskSaveImage(tr(WarningTitle))) {
     case SaveAnswer::Cancelled: return; // nothing was saved: the program goes on with its changes
     case SaveAnswer::Saved:
         BufModified = false;

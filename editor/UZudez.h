@@ -5,14 +5,14 @@
 // handlers in UZudez.cpp.
 #pragma once
 
-#include "editor/AllGlyphsWindow.h"
 #include "editor/CommandGuard.h"
 #include "editor/Dialogs.h"
 #include "editor/GlyphHistory.h"
-#include "editor/PrintPreviewWindow.h"
 #include "image/FontImage.h"
 #include "image/GlyphGrid.h"
 #include "ui/DesignScale.h"
+#include "views/AllGlyphsWindow.h"
+#include "views/PrintPreviewWindow.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -21,7 +21,9 @@
 #include <array>
 #include <exception>
 #include <functional>
+#include <span>
 #include <utility>
+#include <vector>
 
 class QAction;
 class QFrame;
@@ -110,27 +112,6 @@ public:
     void MMANClick();
     void MINFOClick();
 
-    // Edit menu. Every item but Copy is a grid edit, like a dot click: it
-    // changes only the grid, marks the glyph as edited, checks the spacing
-    // rule and is one step of the slot's history, which Undo and Redo walk
-    // (Undo and Redo themselves are not steps). An item that cannot act is
-    // greyed and does nothing.
-    void MUNDOClick();
-    void MREDOClick();
-    // Copy puts the grid as shown on the clipboard as a block of glyph text;
-    // Paste takes such a block into the grid. From the keyboard, with the
-    // focus in the dump box and text selected there, the keys of Copy copy
-    // that text instead.
-    void MCOPYClick();
-    void MPASTEClick();
-    void MSHIFTLClick();
-    void MSHIFTRClick();
-    void MSHIFTUClick();
-    void MSHIFTDClick();
-    void MMIRRORHClick();
-    void MMIRRORVClick();
-    void MINVERTClick();
-
     // File menu and closing. Input/output failures are not caught here:
     // they end the command at the failing step and reach the error boundary
     // every handler of the window runs through.
@@ -179,21 +160,42 @@ private:
     // throws before anything changes.
     void loadFile(const QString& path);
 
-    // Edit menu.
-    // A grid edit: edited becomes the grid, one step of the history.
-    void editGrid(const GlyphGrid& edited);
+    // Edit menu (UZudezEdit.cpp): one row of editCommands() per item, from
+    // which its menu item, its keys and its greying are made. Every item
+    // but Copy is a grid edit, like a dot click: it changes only the grid,
+    // marks the glyph as edited and checks the spacing rule; each of them
+    // but Undo and Redo is a step of the slot's history, named after the
+    // item, which Undo and Redo walk. An item that cannot act is greyed and
+    // does nothing.
+    struct EditCommand;
+    static std::span<const EditCommand> editCommands();
+    void runEditCommand(const EditCommand& command, QAction* item);
+    bool canRun(const EditCommand& command) const;
+    // A grid edit and one step of the history, named name (a text before
+    // translation): edited becomes the grid.
+    void editGrid(const GlyphGrid& edited, const char* name);
     // The grid after Undo or Redo, which are grid edits but no steps.
     void restoreGrid(const GlyphGrid& restored);
-    void transformGrid(GridTransform transform);
-    // Greys Undo and Redo when the history shown has nothing for them.
+    void undoStep();
+    void redoStep();
+    bool canUndo() const { return history_.canUndo(); }
+    bool canRedo() const { return history_.canRedo(); }
+    const char* undoName() const { return history_.undoName(); }
+    const char* redoName() const { return history_.redoName(); }
+    // Copy puts the grid as shown on the clipboard as a block of glyph
+    // text; Paste takes such a block into the grid. From the keyboard, with
+    // the focus in the dump box and text selected there, the keys of Copy
+    // copy that text instead.
+    void copyGlyph();
+    // Undo and Redo, greyed and named after the history shown.
     void updateEditActions();
-    // Greys the transforms that would change nothing, while the menu is
-    // shown; with the menu closed they are all available.
-    void updateTransformActions(bool menuShown);
-    // Greys Paste unless the clipboard holds a readable block. Read only
-    // when the Edit menu opens or Paste runs: until then Paste stays
-    // available, and does nothing when it finds no block.
-    void updatePasteAction();
+    // While the menu is shown the items it may grey are greyed when they
+    // cannot act; when it closes the transforms are available again.
+    void updateMenuGreying(bool menuShown);
+    // Paste found no glyph on the clipboard: it is greyed until the
+    // clipboard changes, and may hold one.
+    void greyUntilClipboardChanges(QAction* item);
+    void clipboardChanged();
     // The key events of the dump box: the keys of Copy copy its selection.
     bool dumpKeyEvent(QEvent* event);
     // Brings the open view windows up to the image and the shown slot.
@@ -223,7 +225,7 @@ private:
     bool CharWritten = false;
     bool BufModified = false;
     bool BufSaved = false;
-    QString FileName = QStringLiteral("NoName");
+    QString FileName = tr("NoName");
     // The grid the dot controls show: the glyph being edited.
     GlyphGrid grid_;
     // The edits of the slot shown, for Undo and Redo.
@@ -255,18 +257,15 @@ private:
     QAction* MMAN = nullptr;
     QAction* MINFO = nullptr;
     QMenu* MEDIT = nullptr;
-    QAction* MUNDO = nullptr;
-    QAction* MREDO = nullptr;
-    QAction* MCOPY = nullptr;
-    QAction* MPASTE = nullptr;
-    QAction* MSHIFTL = nullptr;
-    QAction* MSHIFTR = nullptr;
-    QAction* MSHIFTU = nullptr;
-    QAction* MSHIFTD = nullptr;
-    QAction* MMIRRORH = nullptr;
-    QAction* MMIRRORV = nullptr;
-    QAction* MINVERT = nullptr;
-    // Set once Paste has begun to follow the clipboard's changes.
+    // The Edit menu's items (MUNDO, MREDO, MCOPY, ...), one for each row of
+    // editCommands(), with the step Undo or Redo names on it.
+    struct EditItem {
+        const EditCommand* command;
+        QAction* action;
+        const char* shownName = nullptr;
+    };
+    std::vector<EditItem> editItems_;
+    // Set once the Edit menu has begun to follow the clipboard's changes.
     bool followsClipboard_ = false;
 
     WindowMaker makeAbout_;

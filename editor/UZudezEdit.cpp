@@ -1,12 +1,16 @@
-// The editor window's Edit menu: Undo and Redo through the slot's history,
-// the glyph clipboard in rm4font's glyph text, and the transforms of the
-// grid. Every item but Copy is a grid edit like a dot click.
+// The editor window's Edit menu: one row per command, from which the menu,
+// the keys and the greying are made. Undo and Redo walk the slot's history,
+// Copy and Paste speak rm4font's glyph text on the clipboard, and the
+// transforms act on the grid. Every item but Copy is a grid edit like a dot
+// click.
 #include "editor/UZudez.h"
 
 #include "tool/GlyphText.h"
+#include "ui/CommandKeys.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -17,6 +21,39 @@
 #include <string>
 
 namespace rm4 {
+
+// When an item is greyed.
+enum class EditGreying {
+    Never,
+    // After every change of the grid or its history: Undo and Redo.
+    AfterEachEdit,
+    // While the menu is shown, when the item would change nothing; with the
+    // menu closed it stays available to its keys, and does nothing then.
+    // Finding out at every click would cost more than the click.
+    WhileMenuShown,
+    // When the menu opens or the item runs and the clipboard holds nothing
+    // it can take; available again as soon as the clipboard changes.
+    FollowingClipboard,
+};
+
+struct TZAZIREZI::EditCommand {
+    const char* name; // the item's objectName
+    const char* text; // before translation; without its '&' it names the item's step
+    bool separatorBefore = false;
+    QList<QKeySequence> keys = {}; // the documented keys
+    QKeySequence::StandardKey platformKeys = QKeySequence::UnknownKey; // the platform's, after them
+    EditGreying greying = EditGreying::Never;
+    // An item that makes a step of the history: the grid after it, or
+    // nothing when it cannot act.
+    std::optional<GlyphGrid> (*step)(const GlyphGrid& grid) = nullptr;
+    // Any other item: what it does, and whether it can.
+    void (TZAZIREZI::*act)() = nullptr;
+    bool (TZAZIREZI::*canAct)() const = nullptr;
+    // Undo and Redo name the step they would take back or do again: the
+    // step's name, and the text that holds it.
+    const char* (TZAZIREZI::*stepName)() const = nullptr;
+    const char* namedText = nullptr;
+};
 
 namespace {
 
@@ -33,98 +70,198 @@ std::optional<GlyphBytes> ClipboardBlock()
     return ReadGlyphBlock(text.toStdString());
 }
 
-QAction* NewEditAction(QMenu* menu, const char* name, const QString& text, const QList<QKeySequence>& keys = {})
+// Paste: the mark comes from row 8's mark symbol; bits of disabled dots
+// are never decoded.
+std::optional<GlyphGrid> Pasted(const GlyphGrid&)
 {
-    QAction* action = menu->addAction(text);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setMenuRole(QAction::NoRole);
-    action->setShortcuts(keys);
-    return action;
+    const std::optional<GlyphBytes> block = ClipboardBlock();
+    if (!block)
+        return std::nullopt;
+    return GlyphGrid(DecodeGlyph(*block));
+}
+
+// A transform acts only where it changes the grid.
+template <GridTransform Transform>
+std::optional<GlyphGrid> Transformed(const GlyphGrid& grid)
+{
+    if (!TransformChangesGrid(grid, Transform))
+        return std::nullopt;
+    return TransformGrid(grid, Transform);
 }
 
 } // namespace
 
+std::span<const TZAZIREZI::EditCommand> TZAZIREZI::editCommands()
+{
+    using enum EditGreying;
+    using enum GridTransform;
+    // Alt with the arrows for the shifts: the dump box takes the arrows
+    // alone and with Shift or Ctrl.
+    static const EditCommand Commands[] = {
+        {.name = "MUNDO",
+         .text = QT_TR_NOOP("&Undo"),
+         .keys = {Qt::CTRL | Qt::Key_Z},
+         .platformKeys = QKeySequence::Undo,
+         .greying = AfterEachEdit,
+         .act = &TZAZIREZI::undoStep,
+         .canAct = &TZAZIREZI::canUndo,
+         .stepName = &TZAZIREZI::undoName,
+         .namedText = QT_TR_NOOP("&Undo %1")},
+        {.name = "MREDO",
+         .text = QT_TR_NOOP("&Redo"),
+         .keys = {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y},
+         .platformKeys = QKeySequence::Redo,
+         .greying = AfterEachEdit,
+         .act = &TZAZIREZI::redoStep,
+         .canAct = &TZAZIREZI::canRedo,
+         .stepName = &TZAZIREZI::redoName,
+         .namedText = QT_TR_NOOP("&Redo %1")},
+        {.name = "MCOPY",
+         .text = QT_TR_NOOP("&Copy glyph"),
+         .separatorBefore = true,
+         .keys = {Qt::CTRL | Qt::Key_C},
+         .platformKeys = QKeySequence::Copy,
+         .act = &TZAZIREZI::copyGlyph},
+        {.name = "MPASTE",
+         .text = QT_TR_NOOP("&Paste glyph"),
+         .keys = {Qt::CTRL | Qt::Key_V},
+         .platformKeys = QKeySequence::Paste,
+         .greying = FollowingClipboard,
+         .step = Pasted},
+        {.name = "MSHIFTL",
+         .text = QT_TR_NOOP("Shift &left"),
+         .separatorBefore = true,
+         .keys = {Qt::ALT | Qt::Key_Left},
+         .greying = WhileMenuShown,
+         .step = Transformed<ShiftLeft>},
+        {.name = "MSHIFTR",
+         .text = QT_TR_NOOP("Shift &right"),
+         .keys = {Qt::ALT | Qt::Key_Right},
+         .greying = WhileMenuShown,
+         .step = Transformed<ShiftRight>},
+        {.name = "MSHIFTU",
+         .text = QT_TR_NOOP("Shift &up"),
+         .keys = {Qt::ALT | Qt::Key_Up},
+         .greying = WhileMenuShown,
+         .step = Transformed<ShiftUp>},
+        {.name = "MSHIFTD",
+         .text = QT_TR_NOOP("Shift &down"),
+         .keys = {Qt::ALT | Qt::Key_Down},
+         .greying = WhileMenuShown,
+         .step = Transformed<ShiftDown>},
+        {.name = "MMIRRORH",
+         .text = QT_TR_NOOP("&Mirror left to right"),
+         .separatorBefore = true,
+         .greying = WhileMenuShown,
+         .step = Transformed<MirrorLeftRight>},
+        {.name = "MMIRRORV",
+         .text = QT_TR_NOOP("Mirror &top to bottom"),
+         .greying = WhileMenuShown,
+         .step = Transformed<MirrorTopBottom>},
+        {.name = "MINVERT", .text = QT_TR_NOOP("&Invert"), .greying = WhileMenuShown, .step = Transformed<Invert>},
+    };
+    return Commands;
+}
+
 void TZAZIREZI::createEditMenu(QMenuBar* bar)
 {
-    MEDIT = bar->addMenu(QStringLiteral("&Edit"));
+    MEDIT = bar->addMenu(tr("&Edit"));
     MEDIT->setObjectName(QStringLiteral("MEDIT"));
+    for (const EditCommand& command : editCommands()) {
+        if (command.separatorBefore)
+            MEDIT->addSeparator();
+        QAction* item = MEDIT->addAction(tr(command.text));
+        item->setObjectName(QString::fromLatin1(command.name));
+        item->setMenuRole(QAction::NoRole);
+        item->setShortcuts(CommandKeys(command.keys, command.platformKeys));
+        connect(item, &QAction::triggered, this,
+                [this, &command, item] { guarded([&] { runEditCommand(command, item); }); });
+        editItems_.push_back({&command, item});
+    }
+    connect(MEDIT, &QMenu::aboutToShow, this, [this] { guarded([this] { updateMenuGreying(true); }); });
+    connect(MEDIT, &QMenu::aboutToHide, this, [this] { updateMenuGreying(false); });
+}
 
-    // The platform's Undo keys, Ctrl+Z among them.
-    QList<QKeySequence> undoKeys = QKeySequence::keyBindings(QKeySequence::Undo);
-    if (!undoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Z)))
-        undoKeys.prepend(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    MUNDO = NewEditAction(MEDIT, "MUNDO", QStringLiteral("&Undo"), undoKeys);
-    MREDO = NewEditAction(MEDIT, "MREDO", QStringLiteral("&Redo"),
-                          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    MEDIT->addSeparator();
-    MCOPY = NewEditAction(MEDIT, "MCOPY", QStringLiteral("&Copy glyph"), {QKeySequence(Qt::CTRL | Qt::Key_C)});
-    MPASTE = NewEditAction(MEDIT, "MPASTE", QStringLiteral("&Paste glyph"), {QKeySequence(Qt::CTRL | Qt::Key_V)});
-    MEDIT->addSeparator();
-    // Alt with the arrows: the dump box takes the arrows alone and with
-    // Shift or Ctrl.
-    MSHIFTL = NewEditAction(MEDIT, "MSHIFTL", QStringLiteral("Shift &left"), {QKeySequence(Qt::ALT | Qt::Key_Left)});
-    MSHIFTR = NewEditAction(MEDIT, "MSHIFTR", QStringLiteral("Shift &right"), {QKeySequence(Qt::ALT | Qt::Key_Right)});
-    MSHIFTU = NewEditAction(MEDIT, "MSHIFTU", QStringLiteral("Shift &up"), {QKeySequence(Qt::ALT | Qt::Key_Up)});
-    MSHIFTD = NewEditAction(MEDIT, "MSHIFTD", QStringLiteral("Shift &down"), {QKeySequence(Qt::ALT | Qt::Key_Down)});
-    MEDIT->addSeparator();
-    MMIRRORH = NewEditAction(MEDIT, "MMIRRORH", QStringLiteral("&Mirror left to right"));
-    MMIRRORV = NewEditAction(MEDIT, "MMIRRORV", QStringLiteral("Mirror &top to bottom"));
-    MINVERT = NewEditAction(MEDIT, "MINVERT", QStringLiteral("&Invert"));
+bool TZAZIREZI::canRun(const EditCommand& command) const
+{
+    if (command.step != nullptr)
+        return command.step(grid_).has_value();
+    return command.canAct == nullptr || (this->*command.canAct)();
+}
 
-    const std::pair<QAction*, void (TZAZIREZI::*)()> handlers[] = {
-        {MUNDO, &TZAZIREZI::MUNDOClick},       {MREDO, &TZAZIREZI::MREDOClick},
-        {MCOPY, &TZAZIREZI::MCOPYClick},       {MPASTE, &TZAZIREZI::MPASTEClick},
-        {MSHIFTL, &TZAZIREZI::MSHIFTLClick},   {MSHIFTR, &TZAZIREZI::MSHIFTRClick},
-        {MSHIFTU, &TZAZIREZI::MSHIFTUClick},   {MSHIFTD, &TZAZIREZI::MSHIFTDClick},
-        {MMIRRORH, &TZAZIREZI::MMIRRORHClick}, {MMIRRORV, &TZAZIREZI::MMIRRORVClick},
-        {MINVERT, &TZAZIREZI::MINVERTClick},
-    };
-    for (const auto& [action, handler] : handlers)
-        connect(action, &QAction::triggered, this, [this, handler = handler] { guarded([&] { (this->*handler)(); }); });
-    connect(MEDIT, &QMenu::aboutToShow, this, [this] {
-        guarded([this] {
-            updateTransformActions(true);
-            updatePasteAction();
-        });
-    });
-    connect(MEDIT, &QMenu::aboutToHide, this, [this] { updateTransformActions(false); });
+void TZAZIREZI::runEditCommand(const EditCommand& command, QAction* item)
+{
+    if (command.step == nullptr) {
+        if (canRun(command))
+            (this->*command.act)();
+        return;
+    }
+    if (const std::optional<GlyphGrid> edited = command.step(grid_))
+        editGrid(*edited, command.text);
+    else if (command.greying == EditGreying::FollowingClipboard)
+        greyUntilClipboardChanges(item);
 }
 
 void TZAZIREZI::updateEditActions()
 {
-    MUNDO->setEnabled(history_.canUndo());
-    MREDO->setEnabled(history_.canRedo());
-}
-
-void TZAZIREZI::updateTransformActions(bool menuShown)
-{
-    const std::pair<QAction*, GridTransform> transforms[] = {
-        {MSHIFTL, GridTransform::ShiftLeft},        {MSHIFTR, GridTransform::ShiftRight},
-        {MSHIFTU, GridTransform::ShiftUp},          {MSHIFTD, GridTransform::ShiftDown},
-        {MMIRRORH, GridTransform::MirrorLeftRight}, {MMIRRORV, GridTransform::MirrorTopBottom},
-        {MINVERT, GridTransform::Invert},
-    };
-    // A transform that would leave every dot as it is cannot act. While the
-    // menu is closed they stay available to their keys, which do nothing
-    // then: greying them at every click would cost more than the click.
-    for (const auto& [action, transform] : transforms)
-        action->setEnabled(!menuShown || TransformChangesGrid(grid_, transform));
-}
-
-void TZAZIREZI::updatePasteAction()
-{
-    if (!followsClipboard_) {
-        followsClipboard_ = true;
-        // Whatever comes next may be a block: Paste finds out when it runs,
-        // or when the menu opens.
-        connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { MPASTE->setEnabled(true); });
+    for (EditItem& item : editItems_) {
+        const EditCommand& command = *item.command;
+        if (command.greying != EditGreying::AfterEachEdit)
+            continue;
+        item.action->setEnabled(canRun(command));
+        // The text is made again only when the step it names changes.
+        const char* name = command.stepName != nullptr ? (this->*command.stepName)() : nullptr;
+        if (name == item.shownName)
+            continue;
+        item.shownName = name;
+        if (name == nullptr) {
+            item.action->setText(tr(command.text));
+            continue;
+        }
+        QString step = tr(name);
+        step.remove(u'&'); // a menu item's mnemonic
+        item.action->setText(tr(command.namedText).arg(step));
     }
-    MPASTE->setEnabled(ClipboardBlock().has_value());
 }
 
-void TZAZIREZI::editGrid(const GlyphGrid& edited)
+void TZAZIREZI::updateMenuGreying(bool menuShown)
 {
-    history_.record(grid_);
+    for (const EditItem& item : editItems_) {
+        switch (item.command->greying) {
+        case EditGreying::WhileMenuShown: item.action->setEnabled(!menuShown || canRun(*item.command)); break;
+        case EditGreying::FollowingClipboard:
+            if (menuShown && !canRun(*item.command))
+                greyUntilClipboardChanges(item.action);
+            else if (menuShown)
+                item.action->setEnabled(true);
+            break;
+        case EditGreying::Never:
+        case EditGreying::AfterEachEdit: break;
+        }
+    }
+}
+
+void TZAZIREZI::greyUntilClipboardChanges(QAction* item)
+{
+    item->setEnabled(false);
+    if (!std::exchange(followsClipboard_, true)) {
+        // Whatever comes next may be a block: the item finds out when it
+        // runs, or when the menu opens.
+        connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TZAZIREZI::clipboardChanged);
+    }
+}
+
+void TZAZIREZI::clipboardChanged()
+{
+    for (const EditItem& item : editItems_) {
+        if (item.command->greying == EditGreying::FollowingClipboard)
+            item.action->setEnabled(true);
+    }
+}
+
+void TZAZIREZI::editGrid(const GlyphGrid& edited, const char* name)
+{
+    history_.record(grid_, name);
     restoreGrid(edited);
 }
 
@@ -138,56 +275,16 @@ void TZAZIREZI::restoreGrid(const GlyphGrid& restored)
     updateEditActions();
 }
 
-void TZAZIREZI::MUNDOClick()
-{
-    if (history_.canUndo())
-        restoreGrid(history_.undo(grid_));
-}
+void TZAZIREZI::undoStep() { restoreGrid(history_.undo(grid_)); }
 
-void TZAZIREZI::MREDOClick()
-{
-    if (history_.canRedo())
-        restoreGrid(history_.redo(grid_));
-}
+void TZAZIREZI::redoStep() { restoreGrid(history_.redo(grid_)); }
 
-void TZAZIREZI::MCOPYClick()
+void TZAZIREZI::copyGlyph()
 {
     const std::string block = WriteGlyphBlock(Addr, EncodeGlyph(OnDots(grid_)));
     QGuiApplication::clipboard()->setText(QString::fromStdString(block));
-    MPASTE->setEnabled(true);
+    clipboardChanged();
 }
-
-void TZAZIREZI::MPASTEClick()
-{
-    const std::optional<GlyphBytes> block = ClipboardBlock();
-    if (!block) {
-        updatePasteAction();
-        return;
-    }
-    // The mark comes from row 8's mark symbol; bits of disabled dots are
-    // never decoded.
-    editGrid(GlyphGrid(DecodeGlyph(*block)));
-}
-
-void TZAZIREZI::transformGrid(GridTransform transform)
-{
-    if (TransformChangesGrid(grid_, transform))
-        editGrid(TransformGrid(grid_, transform));
-}
-
-void TZAZIREZI::MSHIFTLClick() { transformGrid(GridTransform::ShiftLeft); }
-
-void TZAZIREZI::MSHIFTRClick() { transformGrid(GridTransform::ShiftRight); }
-
-void TZAZIREZI::MSHIFTUClick() { transformGrid(GridTransform::ShiftUp); }
-
-void TZAZIREZI::MSHIFTDClick() { transformGrid(GridTransform::ShiftDown); }
-
-void TZAZIREZI::MMIRRORHClick() { transformGrid(GridTransform::MirrorLeftRight); }
-
-void TZAZIREZI::MMIRRORVClick() { transformGrid(GridTransform::MirrorTopBottom); }
-
-void TZAZIREZI::MINVERTClick() { transformGrid(GridTransform::Invert); }
 
 bool TZAZIREZI::dumpKeyEvent(QEvent* event)
 {

@@ -3,6 +3,7 @@
 // to the handlers.
 #include "editor/DotShape.h"
 #include "editor/UZudez.h"
+#include "ui/CommandKeys.h"
 #include "ui/DesignUnits.h"
 
 #include <QAction>
@@ -46,7 +47,9 @@ constexpr std::array<DesignRect, 4> CaptionBoxes{{
     {479, 76, 169, 37},
     {480, 112, 202, 33},
 }};
-constexpr std::array<const char*, 4> CaptionTexts{"Address:", "Code:", "Char[it]:", "Char[us]:"};
+constexpr std::array<const char*, 4> CaptionTexts{
+    QT_TRANSLATE_NOOP("rm4::TZAZIREZI", "Address:"), QT_TRANSLATE_NOOP("rm4::TZAZIREZI", "Code:"),
+    QT_TRANSLATE_NOOP("rm4::TZAZIREZI", "Char[it]:"), QT_TRANSLATE_NOOP("rm4::TZAZIREZI", "Char[us]:")};
 constexpr DesignRect LaddrBox{650, 14, 342, 37};
 constexpr DesignRect LCODEBox{650, 44, 342, 37};
 constexpr DesignRect LCHITBox{650, 76, 342, 37};
@@ -128,8 +131,7 @@ void TZAZIREZI::createControls()
     }
 
     for (std::size_t i = 0; i < captions_.size(); ++i)
-        captions_[i]
-            = NewLabel(clientArea_, QStringLiteral("Label%1").arg(i + 1), QString::fromLatin1(CaptionTexts[i]));
+        captions_[i] = NewLabel(clientArea_, QStringLiteral("Label%1").arg(i + 1), tr(CaptionTexts[i]));
     Laddr = NewLabel(clientArea_, QStringLiteral("Laddr"));
     LCODE = NewLabel(clientArea_, QStringLiteral("LCODE"));
     LCHIT = NewLabel(clientArea_, QStringLiteral("LCHIT"));
@@ -154,11 +156,11 @@ void TZAZIREZI::createControls()
     errorPalette.setColor(QPalette::WindowText, Qt::red);
     LERROR->setPalette(errorPalette);
 
-    BNEXT = NewButton(Panel2, QStringLiteral("BNEXT"), QStringLiteral("Next"));
-    BPREV = NewButton(Panel2, QStringLiteral("BPREV"), QStringLiteral("Previous"));
-    BCLEAR = NewButton(Panel2, QStringLiteral("BCLEAR"), QStringLiteral("Clear"));
-    BWRITE = NewButton(Panel2, QStringLiteral("BWRITE"), QStringLiteral("Write"));
-    BDUMP = NewButton(Panel2, QStringLiteral("BDUMP"), QStringLiteral("Hexdump"));
+    BNEXT = NewButton(Panel2, QStringLiteral("BNEXT"), tr("Next"));
+    BPREV = NewButton(Panel2, QStringLiteral("BPREV"), tr("Previous"));
+    BCLEAR = NewButton(Panel2, QStringLiteral("BCLEAR"), tr("Clear"));
+    BWRITE = NewButton(Panel2, QStringLiteral("BWRITE"), tr("Write"));
+    BDUMP = NewButton(Panel2, QStringLiteral("BDUMP"), tr("Hexdump"));
     connect(BNEXT, &QPushButton::clicked, this, [this] { guarded([this] { BNEXTClick(); }); });
     connect(BPREV, &QPushButton::clicked, this, [this] { guarded([this] { BPREVClick(); }); });
     connect(BCLEAR, &QPushButton::clicked, this, [this] { guarded([this] { BCLEARClick(); }); });
@@ -185,27 +187,27 @@ void TZAZIREZI::createMenu()
         return action;
     };
 
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    QMenu* file = bar->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("MFILE"));
-    MLOAD = newAction(file, QStringLiteral("MLOAD"), QStringLiteral("&Load"));
-    MSAVE = newAction(file, QStringLiteral("MSAVE"), QStringLiteral("&Save"));
+    MLOAD = newAction(file, QStringLiteral("MLOAD"), tr("&Load"));
+    MSAVE = newAction(file, QStringLiteral("MSAVE"), tr("&Save"));
     file->addSeparator();
-    MEXIT = newAction(file, QStringLiteral("MEXIT"), QStringLiteral("Exit"));
+    MEXIT = newAction(file, QStringLiteral("MEXIT"), tr("Exit"));
 
     createEditMenu(bar);
     createViewMenu(bar);
 
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    QMenu* help = bar->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("MHELP"));
-    MMAN = newAction(help, QStringLiteral("MMAN"), QStringLiteral("&Manual"));
-    MINFO = newAction(help, QStringLiteral("MINFO"), QStringLiteral("&About"));
+    MMAN = newAction(help, QStringLiteral("MMAN"), tr("&Manual"));
+    MINFO = newAction(help, QStringLiteral("MINFO"), tr("&About"));
 
     // Window shortcuts: they act while the editor window is the active
     // one, never inside a dialog or a help window.
-    MLOAD->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    MSAVE->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    MEXIT->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    MMAN->setShortcut(QKeySequence(Qt::Key_F1));
+    MLOAD->setShortcuts(CommandKeys({Qt::CTRL | Qt::Key_O}, QKeySequence::Open));
+    MSAVE->setShortcuts(CommandKeys({Qt::CTRL | Qt::Key_S}, QKeySequence::Save));
+    MEXIT->setShortcuts(CommandKeys({Qt::CTRL | Qt::Key_Q}, QKeySequence::Quit));
+    MMAN->setShortcuts(CommandKeys({Qt::Key_F1}, QKeySequence::HelpContents));
     connect(MLOAD, &QAction::triggered, this, [this] { guarded([this] { MLOADClick(); }); });
     connect(MSAVE, &QAction::triggered, this, [this] { guarded([this] { MSAVEClick(); }); });
     connect(MEXIT, &QAction::triggered, this, [this] { guarded([this] { MEXITClick(); }); });
@@ -215,7 +217,7 @@ void TZAZIREZI::createMenu()
 
 void TZAZIREZI::createViewMenu(QMenuBar* bar)
 {
-    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    QMenu* view = bar->addMenu(tr("&View"));
     view->setObjectName(QStringLiteral("MVIEW"));
     const auto add = [view](const QString& name, const QString& text, Qt::Key key) {
         QAction* action = view->addAction(text);
@@ -224,8 +226,8 @@ void TZAZIREZI::createViewMenu(QMenuBar* bar)
         action->setShortcut(QKeySequence(key));
         return action;
     };
-    MALL = add(QStringLiteral("MALL"), QStringLiteral("&All glyphs"), Qt::Key_F2);
-    MPREVIEW = add(QStringLiteral("MPREVIEW"), QStringLiteral("&Print preview"), Qt::Key_F3);
+    MALL = add(QStringLiteral("MALL"), tr("&All glyphs"), Qt::Key_F2);
+    MPREVIEW = add(QStringLiteral("MPREVIEW"), tr("&Print preview"), Qt::Key_F3);
     connect(MALL, &QAction::triggered, this, [this] { guarded([this] { MALLClick(); }); });
     connect(MPREVIEW, &QAction::triggered, this, [this] { guarded([this] { MPREVIEWClick(); }); });
 }

@@ -23,31 +23,32 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text)
 } // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : HelpWindow(parent, QStringLiteral("Form1"), QStringLiteral("About RM4FontZudez"), {611, 546}, {477, 439}, true)
+    : HelpWindow(parent, QStringLiteral("Form1"), tr("About RM4FontZudez"), {611, 546}, {477, 439}, true)
 {
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setScaledContents(true);
 
-    Label2 = MakeLabel(this, "Label2", QStringLiteral("RM4/150 Vuda Darad"));
+    Label2 = MakeLabel(this, "Label2", tr("RM4/150 Vuda Darad"));
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1 = MakeLabel(this, "Label1",
-                       QStringLiteral("A little program to display and edit the RM4/150\n"
-                                      "italian army teletypewriter font"));
+                       tr("A little program to display and edit the RM4/150\n"
+                          "italian army teletypewriter font"));
     // Between the description and the button: the version, the copyright
     // and the licence.
     Label3 = MakeLabel(this, "Label3",
-                       QStringLiteral("Version " RM4_VERSION "\n"
-                                      "Copyright \u00a9 2026 the RM4FontZudez developers.\n"
-                                      "This program comes with ABSOLUTELY NO WARRANTY. It is free software "
-                                      "under the GNU General Public License, version 3 or any later version."));
+                       tr("Version %1\n"
+                          "Copyright \u00a9 2026 the RM4FontZudez developers.\n"
+                          "This program comes with ABSOLUTELY NO WARRANTY. It is free software "
+                          "under the GNU General Public License, version 3 or any later version.")
+                           .arg(QStringLiteral(RM4_VERSION)));
     Label3->setWordWrap(true);
 
     // Everything sits at fixed places, so the window's size is fixed too.
     scaleToScreen();
 }
 
-void TForm1::layOutContents()
+void TForm1::layOutAboveButton()
 {
     // The layout is fixed, so the texts get sizes in design units too and
     // fit their boxes on every screen.

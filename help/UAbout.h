@@ -14,7 +14,7 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
 
 protected:
-    void layOutContents() override;
+    void layOutAboveButton() override;
     void showEvent(QShowEvent* event) override;
 
 private:

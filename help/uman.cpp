@@ -10,37 +10,37 @@ namespace {
 constexpr int MemoHeight = 496;
 constexpr int DesignClientHeight = 575;
 
-const char* const ManualLines[] = {
-    "File menu",
-    "  Load: loads a bin font image (256 bytes).",
-    "  Save: saves modified bin font image to disk.",
-    "  Exit: exits program.",
-    "",
-    "Help menu",
-    "  Manual: displays what you are reading now.",
-    "  About: displays info about program and author.",
-    "",
-    "Buttons",
-    "  Next: displays the next character.",
-    "  Previous: displays the previous character.",
-    "  Clear: clears current character (other characters unaffected).",
-    "  Write: checks for errors and if ok stores current character in buffer.",
-    "  Hexdump: shows EPROM data in hex.",
-    "",
-    "Usage",
-    "  Click on the character dots to activate/deactivate them. The",
-    "  End-of-character mark is displayed in blue and will be",
-    "  automatically added if omitted. Errors, if any, are highlighted",
-    "  in red during editing and checked again before character write",
-    "  and, if required. an error message is displayed. To clear the",
-    "  hexdump window double click on it.",
-};
+// The manual, a line of the box to a line of the text.
+const char* const ManualText
+    = QT_TRANSLATE_NOOP("rm4::TForm2",
+                        "File menu\n"
+                        "  Load: loads a bin font image (256 bytes).\n"
+                        "  Save: saves modified bin font image to disk.\n"
+                        "  Exit: exits program.\n"
+                        "\n"
+                        "Help menu\n"
+                        "  Manual: displays what you are reading now.\n"
+                        "  About: displays info about program and author.\n"
+                        "\n"
+                        "Buttons\n"
+                        "  Next: displays the next character.\n"
+                        "  Previous: displays the previous character.\n"
+                        "  Clear: clears current character (other characters unaffected).\n"
+                        "  Write: checks for errors and if ok stores current character in buffer.\n"
+                        "  Hexdump: shows EPROM data in hex.\n"
+                        "\n"
+                        "Usage\n"
+                        "  Click on the character dots to activate/deactivate them. The\n"
+                        "  End-of-character mark is displayed in blue and will be\n"
+                        "  automatically added if omitted. Errors, if any, are highlighted\n"
+                        "  in red during editing and checked again before character write\n"
+                        "  and, if required. an error message is displayed. To clear the\n"
+                        "  hexdump window double click on it.");
 
 } // namespace
 
 TForm2::TForm2(QWidget* parent)
-    : HelpWindow(parent, QStringLiteral("Form2"), QStringLiteral("A very small user manual"), {1202, 575}, {334, 439},
-                 false)
+    : HelpWindow(parent, QStringLiteral("Form2"), tr("A very small user manual"), {1202, 575}, {334, 439}, false)
 {
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -49,15 +49,12 @@ TForm2::TForm2(QWidget* parent)
     // the box scrolls sideways.
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    QStringList lines;
-    for (const char* line : ManualLines)
-        lines << QString::fromUtf8(line);
-    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    Memo1->setPlainText(tr(ManualText));
     Memo1->setReadOnly(true);
     scaleToScreen();
 }
 
-void TForm2::layOutContents()
+void TForm2::layOutAboveButton()
 {
     QFont mono(QStringLiteral("DejaVu Sans Mono"));
     mono.setPixelSize(px(27));

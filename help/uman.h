@@ -13,7 +13,7 @@ public:
     explicit TForm2(QWidget* parent = nullptr);
 
 protected:
-    void layOutContents() override;
+    void layOutAboveButton() override;
 
 private:
     QPlainTextEdit* Memo1;

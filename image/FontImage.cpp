@@ -5,13 +5,6 @@
 
 namespace rm4 {
 
-namespace {
-
-// Row r of a column is bit 8 - r of its byte: row 1 is the top bit.
-constexpr std::uint8_t RowBit(int row) { return static_cast<std::uint8_t>(1U << (8 - row)); }
-
-} // namespace
-
 TDots DecodeGlyph(const GlyphBytes& bytes)
 {
     TDots dots;

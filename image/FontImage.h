@@ -20,6 +20,9 @@ inline constexpr int Columns = 9;
 inline constexpr int DotCount = Rows * Columns; // 72
 inline constexpr int MarkRow = 8;
 inline constexpr int MarkDot = 72; // row 8 of column 9: end of character
+// Rows 1 to 7 of all 9 columns hold the glyph's drawable dots, the ones
+// that print ink; row 8 holds the disabled dots and the mark.
+inline constexpr int DrawableRows = MarkRow - 1;
 
 // The whole ROM contents, offset 0 first.
 using TBuf = std::array<std::uint8_t, ImageSize>;
@@ -41,6 +44,10 @@ struct DotPos {
 constexpr int DotNumber(int row, int column) { return 8 * (column - 1) + row; }
 constexpr DotPos DotPosition(int dot) { return {(dot - 1) % 8 + 1, (dot - 1) / 8 + 1}; }
 constexpr bool IsDisabledDot(int dot) { return dot % 8 == 0 && dot != MarkDot; }
+
+// Row r of a column is bit 8 - r of its byte: row 1 is the top bit, row 8
+// (a disabled dot, or the mark in column 9) bit 0.
+constexpr std::uint8_t RowBit(int row) { return static_cast<std::uint8_t>(1U << (Rows - row)); }
 
 constexpr bool IsSlotAddr(int addr) { return addr >= 0 && addr <= LastSlotAddr && addr % SlotSize == 0; }
 constexpr int SlotOfAddr(int addr) { return addr / SlotSize; }

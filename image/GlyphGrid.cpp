@@ -28,16 +28,36 @@ GlyphGrid CheckSpacing(const GlyphGrid& grid)
     return checked;
 }
 
+std::vector<SlotProblem> SlotProblems(const TBuf& image, int addr)
+{
+    std::vector<SlotProblem> problems;
+    for (const AdjacentPair& pair : FindAdjacentPairs(DecodeGlyph(image, addr)))
+        problems.push_back({ProblemKind::AdjacentDots, pair.row, pair.column});
+    // The glyph as decoded has no bits in row 8 but the mark's: the bytes tell.
+    const auto markRowBit
+        = [&](int column) { return (image[static_cast<std::size_t>(addr + column - 1)] & RowBit(MarkRow)) != 0; };
+    for (int column = 1; column < Columns; ++column) {
+        if (markRowBit(column))
+            problems.push_back({ProblemKind::StrayBit, MarkRow, column});
+    }
+    if (!markRowBit(Columns))
+        problems.push_back({ProblemKind::MissingMark});
+    return problems;
+}
+
 GlyphGrid SlotPicture(const TBuf& image, int addr)
 {
-    GlyphGrid picture = CheckSpacing(SlotGrid(image, addr));
-    const auto byte = [&](int column) { return image[static_cast<std::size_t>(addr + column - 1)]; };
-    for (int column = 1; column < Columns; ++column) {
-        if ((byte(column) & 1) != 0)
-            picture.states_[GlyphGrid::index(DotNumber(MarkRow, column))] = DotState::StrayBit;
+    GlyphGrid picture = SlotGrid(image, addr);
+    for (const SlotProblem& problem : SlotProblems(image, addr)) {
+        switch (problem.kind) {
+        case ProblemKind::AdjacentDots:
+            picture.set(problem.row, problem.column, DotState::Error);
+            picture.set(problem.row, problem.column + 1, DotState::Error);
+            break;
+        case ProblemKind::StrayBit: picture.set(problem.row, problem.column, DotState::StrayBit); break;
+        case ProblemKind::MissingMark: picture.set(MarkRow, Columns, DotState::MissingMark); break;
+        }
     }
-    if ((byte(Columns) & 1) == 0)
-        picture.states_[GlyphGrid::index(MarkDot)] = DotState::MissingMark;
     return picture;
 }
 
@@ -79,10 +99,9 @@ GlyphGrid WithEndMark(const GlyphGrid& grid)
 namespace {
 
 // Where the dot at (row, column) of a transformed grid comes from, or
-// nothing when it comes from past an edge. Rows 1 to 7 only.
+// nothing when it comes from past an edge. Drawable rows only.
 std::optional<DotPos> Source(GridTransform transform, int row, int column)
 {
-    constexpr int LastRow = MarkRow - 1;
     DotPos from{row, column};
     switch (transform) {
     case GridTransform::ShiftLeft: from.column = column + 1; break;
@@ -90,10 +109,10 @@ std::optional<DotPos> Source(GridTransform transform, int row, int column)
     case GridTransform::ShiftUp: from.row = row + 1; break;
     case GridTransform::ShiftDown: from.row = row - 1; break;
     case GridTransform::MirrorLeftRight: from.column = Columns + 1 - column; break;
-    case GridTransform::MirrorTopBottom: from.row = LastRow + 1 - row; break;
+    case GridTransform::MirrorTopBottom: from.row = DrawableRows + 1 - row; break;
     case GridTransform::Invert: break;
     }
-    if (from.row < 1 || from.row > LastRow || from.column < 1 || from.column > Columns)
+    if (from.row < 1 || from.row > DrawableRows || from.column < 1 || from.column > Columns)
         return std::nullopt;
     return from;
 }
@@ -104,7 +123,7 @@ GlyphGrid TransformGrid(const GlyphGrid& grid, GridTransform transform)
 {
     const TDots on = OnDots(grid);
     TDots moved;
-    for (int row = 1; row < MarkRow; ++row) {
+    for (int row = 1; row <= DrawableRows; ++row) {
         for (int column = 1; column <= Columns; ++column) {
             const std::optional<DotPos> from = Source(transform, row, column);
             const bool wasOn = from && on(from->row, from->column);
@@ -117,31 +136,7 @@ GlyphGrid TransformGrid(const GlyphGrid& grid, GridTransform transform)
 
 bool TransformChangesGrid(const GlyphGrid& grid, GridTransform transform)
 {
-    constexpr int LastRow = MarkRow - 1;
-    auto on = [&grid](int row, int column) {
-        const DotState state = grid.state(row, column);
-        return state == DotState::On || state == DotState::Error;
-    };
-    for (int row = 1; row <= LastRow; ++row) {
-        for (int column = 1; column <= Columns; ++column) {
-            switch (transform) {
-            case GridTransform::MirrorLeftRight:
-                if (on(row, column) != on(row, Columns + 1 - column))
-                    return true;
-                break;
-            case GridTransform::MirrorTopBottom:
-                if (on(row, column) != on(LastRow + 1 - row, column))
-                    return true;
-                break;
-            case GridTransform::Invert: return true;
-            default: // a shift moves the last dot of its way past the others or off the grid
-                if (on(row, column))
-                    return true;
-                break;
-            }
-        }
-    }
-    return false;
+    return OnDots(TransformGrid(grid, transform)) != OnDots(grid);
 }
 
 } // namespace rm4

@@ -1,15 +1,17 @@
 // The dot grid of a glyph as the editor shows it: the state of each of the
 // 72 dots, and the rules that change it (showing a slot, a click, the
-// spacing check, Write's end-of-character mark, Clear); and the picture of a
-// stored slot, which shows every rule the slot breaks. Plain values and pure
-// functions, so that the editor, rm4font's drawings and the tests share one
-// set of rules, and a grid can be kept, compared and transformed.
+// spacing check, Write's end-of-character mark, Clear); the rules a stored
+// slot may break, and the picture of a stored slot, which shows them. Plain
+// values and pure functions, so that the editor, rm4font's check and
+// drawings and the tests share one set of rules, and a grid can be kept,
+// compared and transformed.
 #pragma once
 
 #include "image/FontImage.h"
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace rm4 {
 
@@ -30,8 +32,8 @@ enum class DotState : std::uint8_t {
 // The grid of one glyph: a small value, cheap to copy and compare, so that
 // a history of edits or a transformation can hold grids. Its constructors
 // and the functions below keep the disabled dots Disabled and the mark dot
-// Off or Mark; only CheckSpacing (and SlotPicture through it) puts dots in
-// Error, and only SlotPicture puts them in StrayBit or MissingMark.
+// Off or Mark; only CheckSpacing and SlotPicture put dots in Error, and
+// only SlotPicture puts them in StrayBit or MissingMark.
 class GlyphGrid {
 public:
     // The cleared grid: every enabled dot off.
@@ -67,6 +69,7 @@ private:
     friend GlyphGrid SlotPicture(const TBuf& image, int addr);
 
     static constexpr std::size_t index(int dot) { return static_cast<std::size_t>(dot - 1); }
+    constexpr void set(int row, int column, DotState state) { states_[index(DotNumber(row, column))] = state; }
 
     std::array<DotState, DotCount> states_{};
 };
@@ -74,11 +77,27 @@ private:
 // The slot starting at addr as its grid shows it before the spacing check.
 GlyphGrid SlotGrid(const TBuf& image, int addr);
 
+// A rule of the machine that a stored slot breaks: two horizontally
+// adjacent dots on, the end-of-character mark missing, or bit 0 set in one
+// of the first eight bytes (a disabled dot).
+enum class ProblemKind { AdjacentDots, MissingMark, StrayBit };
+
+struct SlotProblem {
+    ProblemKind kind;
+    int row = 0; // AdjacentDots: the row of the pair; StrayBit: the mark row
+    int column = 0; // AdjacentDots: the left dot of the pair; StrayBit: the column
+    friend bool operator==(const SlotProblem&, const SlotProblem&) = default;
+};
+
+// Every rule the slot starting at addr breaks: the pairs row by row, then
+// the stray bits column by column, then the missing mark. The slot is as
+// the machine wants it exactly when the result is empty.
+std::vector<SlotProblem> SlotProblems(const TBuf& image, int addr);
+
 // The slot starting at addr as a picture of the stored image shows it: its
-// grid after the spacing check, with every disabled dot whose bit is set in
-// StrayBit and the mark dot in MissingMark when the mark's bit is clear.
-// A slot breaks a rule of the machine exactly when its picture has a dot in
-// Error, StrayBit or MissingMark.
+// grid with both dots of every pair in Error, every disabled dot whose bit
+// is set in StrayBit and the mark dot in MissingMark when the mark's bit is
+// clear: one dot or more for each of its SlotProblems.
 GlyphGrid SlotPicture(const TBuf& image, int addr);
 
 // Some dot of the picture shows a broken rule: Error, StrayBit or MissingMark.
@@ -123,7 +142,7 @@ GlyphGrid TransformGrid(const GlyphGrid& grid, GridTransform transform);
 
 // Whether TransformGrid would change which dots are on: a shift when any
 // drawable dot is on, a mirror when they are not symmetric about its axis,
-// Invert always. Cheap enough to grey the Edit menu after every click.
+// Invert always.
 bool TransformChangesGrid(const GlyphGrid& grid, GridTransform transform);
 
 } // namespace rm4

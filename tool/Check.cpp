@@ -6,19 +6,20 @@
 
 namespace rm4 {
 
+std::vector<Problem> CheckSlot(const TBuf& image, int slot)
+{
+    std::vector<Problem> problems;
+    for (const SlotProblem& problem : SlotProblems(image, SlotAddr(slot)))
+        problems.push_back({problem.kind, slot, problem.row, problem.column});
+    return problems;
+}
+
 std::vector<Problem> CheckImage(const TBuf& image)
 {
     std::vector<Problem> problems;
     for (int slot = 0; slot < SlotCount; ++slot) {
-        const int addr = SlotAddr(slot);
-        for (const AdjacentPair& pair : FindAdjacentPairs(DecodeGlyph(image, addr)))
-            problems.push_back({ProblemKind::AdjacentDots, slot, pair.row, pair.column});
-        for (int column = 1; column < Columns; ++column) {
-            if (image[static_cast<std::size_t>(addr + column - 1)] & 1)
-                problems.push_back({ProblemKind::StrayBit, slot, MarkRow, column});
-        }
-        if (!(image[static_cast<std::size_t>(addr + Columns - 1)] & 1))
-            problems.push_back({ProblemKind::MissingMark, slot});
+        const std::vector<Problem> found = CheckSlot(image, slot);
+        problems.insert(problems.end(), found.begin(), found.end());
     }
     return problems;
 }

@@ -1,9 +1,11 @@
-// Checking an image against the machine's rules: no two horizontally
-// adjacent dots, an end-of-character mark in every slot, and bit 0 clear in
-// the first eight bytes of every slot (the disabled dots).
+// Checking an image against the machine's rules (SlotProblems): no two
+// horizontally adjacent dots, an end-of-character mark in every slot, and
+// bit 0 clear in the first eight bytes of every slot (the disabled dots);
+// the problems in rm4font's words and as JSON.
 #pragma once
 
 #include "image/FontImage.h"
+#include "image/GlyphGrid.h"
 #include "tool/Chip.h"
 
 #include <ostream>
@@ -12,8 +14,7 @@
 
 namespace rm4 {
 
-enum class ProblemKind { AdjacentDots, MissingMark, StrayBit };
-
+// A problem of one slot of an image.
 struct Problem {
     ProblemKind kind;
     int slot;
@@ -22,8 +23,9 @@ struct Problem {
     friend bool operator==(const Problem&, const Problem&) = default;
 };
 
-// Slot by slot; within a slot the pairs row by row, then the stray bits
-// column by column, then the missing mark.
+// The problems of one slot, in the order of SlotProblems.
+std::vector<Problem> CheckSlot(const TBuf& image, int slot);
+// Slot by slot, each as CheckSlot.
 std::vector<Problem> CheckImage(const TBuf& image);
 
 // "slot 1 ($09, 00.001, it T 5, us T 5): adjacent dots in row 2, columns 3 and 4"

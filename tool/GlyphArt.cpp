@@ -8,49 +8,35 @@ namespace rm4 {
 
 namespace {
 
-ArtDot DotAt(const TBuf& image, int addr, const TDots& adjacent, int row, int column)
-{
-    const std::uint8_t byte = image[static_cast<std::size_t>(addr + column - 1)];
-    const bool set = (byte >> (8 - row)) & 1;
-    if (row == MarkRow) {
-        if (column < Columns)
-            return set ? ArtDot::StrayBit : ArtDot::Disabled;
-        return set ? ArtDot::Mark : ArtDot::NoMark;
-    }
-    if (!set)
-        return ArtDot::Off;
-    return adjacent(row, column) ? ArtDot::Adjacent : ArtDot::On;
-}
-
 constexpr int SlotsAcross = 4;
 constexpr std::size_t CellWidth = 20; // the longest code label and a blank
 
 } // namespace
 
-std::string_view ArtSymbol(ArtDot dot, bool ascii)
+std::string_view ArtSymbol(DotState dot, bool ascii)
 {
     switch (dot) {
-    case ArtDot::Off: return ascii ? "." : "\u00B7"; // ·
-    case ArtDot::On: return ascii ? "#" : "\u25CF"; // ●
-    case ArtDot::Adjacent: return ascii ? "X" : "\u00D7"; // ×
-    case ArtDot::Disabled: return ascii ? "-" : "\u2500"; // ─
-    case ArtDot::StrayBit: return "!";
-    case ArtDot::Mark: return ascii ? "M" : "\u25C6"; // ◆
-    case ArtDot::NoMark: return ascii ? "_" : "\u25C7"; // ◇
+    case DotState::Off: return ascii ? "." : "\u00B7"; // ·
+    case DotState::On: return ascii ? "#" : "\u25CF"; // ●
+    case DotState::Error: return ascii ? "X" : "\u00D7"; // ×
+    case DotState::Disabled: return ascii ? "-" : "\u2500"; // ─
+    case DotState::StrayBit: return "!";
+    case DotState::Mark: return ascii ? "M" : "\u25C6"; // ◆
+    case DotState::MissingMark: return ascii ? "_" : "\u25C7"; // ◇
     }
     return "?";
 }
 
 std::vector<std::string> GlyphRows(const TBuf& image, int addr, bool ascii, bool spaced)
 {
-    const TDots adjacent = DotsInPairs(FindAdjacentPairs(DecodeGlyph(image, addr)));
+    const GlyphGrid picture = SlotPicture(image, addr);
     std::vector<std::string> rows;
     for (int row = 1; row <= Rows; ++row) {
         std::string line;
         for (int column = 1; column <= Columns; ++column) {
             if (spaced && column > 1)
                 line += ' ';
-            line += ArtSymbol(DotAt(image, addr, adjacent, row, column), ascii);
+            line += ArtSymbol(picture.state(row, column), ascii);
         }
         rows.push_back(std::move(line));
     }
@@ -60,11 +46,11 @@ std::vector<std::string> GlyphRows(const TBuf& image, int addr, bool ascii, bool
 std::string ArtLegend(bool ascii)
 {
     const auto item
-        = [ascii](ArtDot dot, std::string_view meaning) { return Concat(ArtSymbol(dot, ascii), " ", meaning); };
-    return Concat(item(ArtDot::On, "on"), "  ", item(ArtDot::Off, "off"), "  ",
-                  item(ArtDot::Adjacent, "beside another dot"), "  ", item(ArtDot::Mark, "end mark"), "  ",
-                  item(ArtDot::NoMark, "mark missing"), "\n", item(ArtDot::Disabled, "disabled dot"), "  ",
-                  item(ArtDot::StrayBit, "disabled dot with its bit set"), "\n");
+        = [ascii](DotState dot, std::string_view meaning) { return Concat(ArtSymbol(dot, ascii), " ", meaning); };
+    return Concat(item(DotState::On, "on"), "  ", item(DotState::Off, "off"), "  ",
+                  item(DotState::Error, "beside another dot"), "  ", item(DotState::Mark, "end mark"), "  ",
+                  item(DotState::MissingMark, "mark missing"), "\n", item(DotState::Disabled, "disabled dot"), "  ",
+                  item(DotState::StrayBit, "disabled dot with its bit set"), "\n");
 }
 
 std::string ShowImage(const TBuf& image, bool ascii)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "image/FontImage.h"
+#include "image/GlyphGrid.h"
 
 #include <string>
 #include <string_view>
@@ -9,14 +10,12 @@
 
 namespace rm4 {
 
-// What a dot shows. Drawn from the raw bits, so that a disabled dot whose
-// bit is set all the same shows up.
-enum class ArtDot { Off, On, Adjacent, Disabled, StrayBit, Mark, NoMark };
+// The symbol of a dot of a slot's picture (SlotPicture).
+std::string_view ArtSymbol(DotState dot, bool ascii);
 
-std::string_view ArtSymbol(ArtDot dot, bool ascii);
-
-// The 8 rows of the slot starting at addr, 9 symbols each; spaced puts a
-// blank between the symbols.
+// The 8 rows of the picture of the slot starting at addr, 9 symbols each,
+// so that every rule the slot breaks shows; spaced puts a blank between
+// the symbols.
 std::vector<std::string> GlyphRows(const TBuf& image, int addr, bool ascii, bool spaced = false);
 
 // All 28 slots, four across, each headed by its offset, characters and

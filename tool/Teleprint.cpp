@@ -192,7 +192,7 @@ std::string PrintedArt(const Transmission& sent, const TBuf& letters, const TBuf
             if (!firstBlock)
                 text += '\n';
             firstBlock = false;
-            for (int row = 1; row < MarkRow; ++row) {
+            for (int row = 1; row <= DrawableRows; ++row) {
                 std::string art;
                 for (std::size_t i = start; i < end; ++i) {
                     if (i > start)

@@ -31,7 +31,7 @@ constexpr int FrameGap = 3;
 // ---- Pages ----
 
 constexpr int PageMargin = 12;
-constexpr int PrintedRows = MarkRow - 1; // row 8 holds no ink
+constexpr int PrintedRows = DrawableRows; // row 8 holds no ink
 constexpr int GlyphWidth = Columns * DotPitchX; // 108
 constexpr int GlyphHeight = PrintedRows * DotPitchY; // 140
 constexpr int CharacterPitch = (Columns + 3) * DotPitchX; // three blank columns

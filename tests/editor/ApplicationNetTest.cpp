@@ -5,6 +5,7 @@
 #include "editor/RmApplication.h"
 #include "image/ImageFile.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/ErrorRecorder.h"
 #include "tests/support/TestHome.h"
 
 #include <QTimer>
@@ -17,33 +18,6 @@
 
 namespace rm4::test {
 namespace {
-
-class ErrorRecorder : public Dialogs {
-public:
-    explicit ErrorRecorder(ErrorChoice choice)
-        : choice_(choice)
-    {
-    }
-    bool askYesNo(const QString&, const QString&) override { return false; }
-    std::optional<QString> runOpenDialog() override { return std::nullopt; }
-    std::optional<QString> runSaveDialog(const QString&) override { return std::nullopt; }
-    ErrorChoice showError(const QString& message) override
-    {
-        shown.push_back(message);
-        return choice_;
-    }
-    void endProgram(int status) override
-    {
-        endedWith.push_back(status);
-        QCoreApplication::exit(status);
-    }
-
-    std::vector<QString> shown;
-    std::vector<int> endedWith;
-
-private:
-    ErrorChoice choice_;
-};
 
 struct NetCase {
     const char* name;

@@ -1,6 +1,7 @@
 #include "editor/CommandGuard.h"
 #include "image/ImageFile.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/ErrorRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,30 +12,6 @@
 
 namespace rm4::test {
 namespace {
-
-// Records the error dialogs shown and answers them with a preset choice.
-class ErrorRecorder : public Dialogs {
-public:
-    explicit ErrorRecorder(ErrorChoice choice)
-        : choice_(choice)
-    {
-    }
-    bool askYesNo(const QString&, const QString&) override { throw std::logic_error("unexpected question"); }
-    std::optional<QString> runOpenDialog() override { throw std::logic_error("unexpected open dialog"); }
-    std::optional<QString> runSaveDialog(const QString&) override { throw std::logic_error("unexpected save dialog"); }
-    ErrorChoice showError(const QString& message) override
-    {
-        shown.push_back(message);
-        return choice_;
-    }
-    void endProgram(int status) override { endedWith.push_back(status); }
-
-    std::vector<QString> shown;
-    std::vector<int> endedWith;
-
-private:
-    ErrorChoice choice_;
-};
 
 struct FailureCase {
     const char* name;

@@ -214,24 +214,41 @@ TEST_F(EditMenu, UndoAndRedoWalkTheClicksAndANewEditDropsWhatWasUndone)
         false);
 }
 
-TEST_F(EditMenu, KeepsAtLeastAHundredSteps)
+struct HistoryCase {
+    const char* name;
+    friend void PrintTo(const HistoryCase& c, std::ostream* out) { *out << c.name; }
+    int steps; // dot clicks
+    int undone; // how many of them Undo takes back
+};
+
+class History : public EditMenu, public testing::WithParamInterface<HistoryCase> {};
+
+TEST_P(History, KeepsTheNewestThousandSteps)
 {
-    constexpr int Steps = 150;
-    for (int i = 0; i < Steps; ++i)
+    std::vector<std::string> after{grid()}; // the grid after each click, the empty one first
+    for (int i = 0; i < GetParam().steps; ++i) {
         click(1 + i % 7, 1 + (i / 7) % 9);
-    const std::string last = grid();
+        after.push_back(grid());
+    }
     int undone = 0;
     while (enabled("MUNDO")) {
         trigger("MUNDO");
         ++undone;
     }
-    EXPECT_EQ(undone, Steps);
-    EXPECT_EQ(grid(), JoinRows(EmptyGrid));
+    EXPECT_EQ(undone, GetParam().undone);
+    EXPECT_EQ(grid(), after[static_cast<std::size_t>(GetParam().steps - undone)]);
     for (int i = 0; i < undone; ++i)
         trigger("MREDO");
-    EXPECT_EQ(grid(), last);
+    EXPECT_EQ(grid(), after.back());
+    EXPECT_FALSE(enabled("MREDO"));
     EXPECT_EQ(window.fontBuf(), TBuf{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, History,
+                         testing::Values(HistoryCase{"AHundredAndFifty", 150, 150},
+                                         // The first click's step goes: Undo stops at the grid it left.
+                                         HistoryCase{"OneMoreThanItKeeps", 1001, 1000}),
+                         CaseName());
 
 TEST_F(EditMenu, ClearAnsweredYesIsAStepAndWriteIsNone)
 {
@@ -257,6 +274,42 @@ TEST_F(EditMenu, ClearAnsweredYesIsAStepAndWriteIsNone)
     EXPECT_EQ(slotBytes(0), (GlyphBytes{0x80, 0, 0, 0, 0, 0, 0, 0, 0x01}));
     EXPECT_FALSE(enabled("MUNDO"));
 }
+
+struct StepNameCase {
+    const char* name;
+    friend void PrintTo(const StepNameCase& c, std::ostream* out) { *out << c.name; }
+    std::vector<const char*> actions; // an item, or "dot", "Clear" or "Next" (answered No)
+    const char* undo; // the texts of Undo and Redo afterwards
+    const char* redo;
+};
+
+class StepNames : public EditMenu, public testing::WithParamInterface<StepNameCase> {};
+
+TEST_P(StepNames, UndoAndRedoNameTheStepTheyWouldTakeBackOrDoAgain)
+{
+    for (const std::string action : GetParam().actions) {
+        if (action == "dot") {
+            click(3, 4);
+        } else if (action == "Clear" || action == "Next") {
+            dialogs.answerYesNo(action == "Clear");
+            press(action == "Clear" ? "BCLEAR" : "BNEXT");
+        } else {
+            trigger(action.c_str());
+        }
+    }
+    EXPECT_EQ(action("MUNDO")->text(), QString::fromUtf8(GetParam().undo));
+    EXPECT_EQ(action("MREDO")->text(), QString::fromUtf8(GetParam().redo));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, StepNames,
+    testing::Values(StepNameCase{"NoSteps", {}, "&Undo", "&Redo"}, StepNameCase{"Dot", {"dot"}, "&Undo dot", "&Redo"},
+                    StepNameCase{"Transform", {"dot", "MSHIFTL"}, "&Undo Shift left", "&Redo"},
+                    StepNameCase{"UndonePaste", {"dot", "MCOPY", "MPASTE", "MUNDO"}, "&Undo dot", "&Redo Paste glyph"},
+                    StepNameCase{"Clear", {"dot", "Clear"}, "&Undo Clear", "&Redo"},
+                    StepNameCase{"EverythingUndone", {"dot", "MMIRRORH", "MUNDO", "MUNDO"}, "&Undo", "&Redo dot"},
+                    StepNameCase{"AnotherSlot", {"dot", "MINVERT", "MUNDO", "Next"}, "&Undo", "&Redo"}),
+    CaseName());
 
 struct NewSlotCase {
     const char* name;

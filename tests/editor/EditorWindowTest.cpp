@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSet>
 
 #include <map>
 #include <string_view>
@@ -155,23 +156,30 @@ TEST_F(EditorWindow, MenuBarHoldsFileEditViewAndHelpWithTheirKeys)
         return result;
     };
     auto keys = [](const char* text) { return QKeySequence::listFromString(QString::fromLatin1(text)); };
+    // The documented keys of an item come first, then the platform's own
+    // for its kind of command, each once: the item's keys as checked.
+    auto documentedThenPlatform = [&](const char* name, const char* documented, QKeySequence::StandardKey standard) {
+        QList<QKeySequence> shortcuts = window.findChild<QAction*>(QString::fromLatin1(name))->shortcuts();
+        const QList<QKeySequence> first = keys(documented);
+        EXPECT_EQ(shortcuts.mid(0, first.size()), first) << name;
+        for (const QKeySequence& key : QKeySequence::keyBindings(standard))
+            EXPECT_EQ(shortcuts.count(key), 1) << name << " " << key.toString().toStdString();
+        EXPECT_EQ(QSet<QKeySequence>(shortcuts.begin(), shortcuts.end()).size(), shortcuts.size()) << name;
+        return shortcuts;
+    };
     EXPECT_EQ(menus[0]->text(), QStringLiteral("&File"));
     EXPECT_EQ(items(menus[0]),
-              (Items{{"MLOAD", "&Load", keys("Ctrl+O")},
-                     {"MSAVE", "&Save", keys("Ctrl+S")},
+              (Items{{"MLOAD", "&Load", documentedThenPlatform("MLOAD", "Ctrl+O", QKeySequence::Open)},
+                     {"MSAVE", "&Save", documentedThenPlatform("MSAVE", "Ctrl+S", QKeySequence::Save)},
                      {"", "", {}},
-                     {"MEXIT", "Exit", keys("Ctrl+Q")}}));
+                     {"MEXIT", "Exit", documentedThenPlatform("MEXIT", "Ctrl+Q", QKeySequence::Quit)}}));
     EXPECT_EQ(menus[1]->text(), QStringLiteral("&Edit"));
-    const QList<QKeySequence> undo = window.findChild<QAction*>(QStringLiteral("MUNDO"))->shortcuts();
-    EXPECT_TRUE(undo.contains(QKeySequence::listFromString(QStringLiteral("Ctrl+Z")).first()));
-    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Undo))
-        EXPECT_TRUE(undo.contains(key)) << key.toString().toStdString();
     EXPECT_EQ(items(menus[1]),
-              (Items{{"MUNDO", "&Undo", undo},
-                     {"MREDO", "&Redo", keys("Ctrl+Shift+Z; Ctrl+Y")},
+              (Items{{"MUNDO", "&Undo", documentedThenPlatform("MUNDO", "Ctrl+Z", QKeySequence::Undo)},
+                     {"MREDO", "&Redo", documentedThenPlatform("MREDO", "Ctrl+Shift+Z; Ctrl+Y", QKeySequence::Redo)},
                      {"", "", {}},
-                     {"MCOPY", "&Copy glyph", keys("Ctrl+C")},
-                     {"MPASTE", "&Paste glyph", keys("Ctrl+V")},
+                     {"MCOPY", "&Copy glyph", documentedThenPlatform("MCOPY", "Ctrl+C", QKeySequence::Copy)},
+                     {"MPASTE", "&Paste glyph", documentedThenPlatform("MPASTE", "Ctrl+V", QKeySequence::Paste)},
                      {"", "", {}},
                      {"MSHIFTL", "Shift &left", keys("Alt+Left")},
                      {"MSHIFTR", "Shift &right", keys("Alt+Right")},
@@ -185,7 +193,9 @@ TEST_F(EditorWindow, MenuBarHoldsFileEditViewAndHelpWithTheirKeys)
     EXPECT_EQ(items(menus[2]),
               (Items{{"MALL", "&All glyphs", keys("F2")}, {"MPREVIEW", "&Print preview", keys("F3")}}));
     EXPECT_EQ(menus[3]->text(), QStringLiteral("&Help"));
-    EXPECT_EQ(items(menus[3]), (Items{{"MMAN", "&Manual", keys("F1")}, {"MINFO", "&About", {}}}));
+    EXPECT_EQ(items(menus[3]),
+              (Items{{"MMAN", "&Manual", documentedThenPlatform("MMAN", "F1", QKeySequence::HelpContents)},
+                     {"MINFO", "&About", {}}}));
 }
 
 TEST_F(EditorWindow, TabWalksFromTheDumpThroughTheButtons)

@@ -5,6 +5,7 @@
 // checks hold with Qt's scaling on and off.
 #include "help/UAbout.h"
 #include "help/uman.h"
+#include "tests/support/Screens.h"
 #include "ui/DesignUnits.h"
 
 #include <QGuiApplication>
@@ -13,33 +14,14 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 
 namespace rm4::test {
 namespace {
 
-QScreen* ScreenNamed(const char* name)
-{
-    for (QScreen* screen : QGuiApplication::screens()) {
-        if (screen->name() == QLatin1String(name))
-            return screen;
-    }
-    return nullptr;
-}
-
-// The device pixels a length in design units takes on the widget's screen.
-double DesignDevicePixels(const QWidget& widget, int units)
-{
-    return units * widget.logicalDpiX() * widget.devicePixelRatio() / DesignDpi;
-}
-
-// Qt pixels of a scaled window are several device pixels wide, and design
-// units are rounded to whole Qt pixels.
 void ExpectDesignSize(const QWidget& widget, int qtPixels, int units, const char* what)
 {
-    const double ratio = widget.devicePixelRatio();
-    EXPECT_LE(std::abs(qtPixels * ratio - DesignDevicePixels(widget, units)), ratio) << what;
+    EXPECT_TRUE(IsDesignLength(widget, qtPixels, units)) << what;
 }
 
 struct WindowCase {
@@ -54,16 +36,8 @@ const WindowCase WindowCases[] = {
     {"Form2", [] { return std::unique_ptr<HelpWindow>(new TForm2); }, {1202, 575}, {334, 439}},
 };
 
-class HelpWindowOnScreens : public testing::TestWithParam<WindowCase> {
+class HelpWindowOnScreens : public OnTwoScreens<WindowCase> {
 public:
-    void SetUp() override
-    {
-        small = ScreenNamed("small192");
-        other = ScreenNamed("wide96");
-        ASSERT_TRUE(small != nullptr && other != nullptr) << "not run with the two screens";
-        ASSERT_EQ(QGuiApplication::primaryScreen(), small);
-    }
-
     void expectDesignSizes(const HelpWindow& window) const
     {
         ExpectDesignSize(window, window.width(), GetParam().designSize.width(), "width");
@@ -74,8 +48,6 @@ public:
             ExpectDesignSize(window, memo->font().pixelSize(), 27, "font height");
     }
 
-    QScreen* small = nullptr;
-    QScreen* other = nullptr;
     std::unique_ptr<HelpWindow> window = GetParam().make();
 };
 

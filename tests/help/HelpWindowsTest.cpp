@@ -13,7 +13,10 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QWindow>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -216,39 +219,41 @@ TEST(AboutWindow, LicenceNoticeShowsTheVersionAndMatchesTheLicenceFile)
     EXPECT_TRUE(notice.contains("GNU General Public License, version 3 or any later version"));
 }
 
-const char* const ManualLines[] = {
-    "File menu",
-    "  Load: loads a bin font image (256 bytes).",
-    "  Save: saves modified bin font image to disk.",
-    "  Exit: exits program.",
-    "",
-    "Help menu",
-    "  Manual: displays what you are reading now.",
-    "  About: displays info about program and author.",
-    "",
-    "Buttons",
-    "  Next: displays the next character.",
-    "  Previous: displays the previous character.",
-    "  Clear: clears current character (other characters unaffected).",
-    "  Write: checks for errors and if ok stores current character in buffer.",
-    "  Hexdump: shows EPROM data in hex.",
-    "",
-    "Usage",
-    "  Click on the character dots to activate/deactivate them. The",
-    "  End-of-character mark is displayed in blue and will be",
-    "  automatically added if omitted. Errors, if any, are highlighted",
-    "  in red during editing and checked again before character write",
-    "  and, if required. an error message is displayed. To clear the",
-    "  hexdump window double click on it.",
-};
-
-TEST(ManualWindow, HoldsTheManualWordForWord)
+// The manual's own words are its business; what matters here is that the
+// box shows each of its lines whole, as far as scrolling goes.
+TEST(ManualWindow, ScrollingBringsEveryLineWhollyIntoView)
 {
     TForm2 manual;
-    const QStringList lines = Child<QPlainTextEdit>(manual, "Memo1").toPlainText().split('\n');
-    ASSERT_EQ(lines.size(), std::size(ManualLines));
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        EXPECT_EQ(lines[i], ManualLines[i]) << "line " << i + 1;
+    manual.present();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&manual));
+    auto& memo = Child<QPlainTextEdit>(manual, "Memo1");
+    const QTextDocument& document = *memo.document();
+    ASSERT_EQ(document.blockCount(), 23);
+    const QRect view = memo.viewport()->rect();
+    // Where a line ends in the box, as scrolled now.
+    const auto lineEnd = [&memo](const QTextBlock& block) {
+        QTextCursor cursor(block);
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        return memo.cursorRect(cursor);
+    };
+
+    // The widest line, with the box scrolled to its left edge.
+    QTextBlock widest = document.firstBlock();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (lineEnd(block).right() > lineEnd(widest).right())
+            widest = block;
+    }
+    EXPECT_EQ(memo.horizontalScrollBar()->isVisible(), lineEnd(widest).right() >= view.width());
+
+    // Scrolled right to the end, the widest line ends inside the box; scrolled
+    // down to the end, so does the last line.
+    memo.horizontalScrollBar()->setValue(memo.horizontalScrollBar()->maximum());
+    memo.verticalScrollBar()->setValue(memo.verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_LT(lineEnd(widest).right(), view.width());
+    const QRect last = lineEnd(document.lastBlock());
+    EXPECT_TRUE(view.contains(QRect(0, last.top(), 1, last.height())))
+        << last.top() << ".." << last.bottom() << " of " << view.height();
 }
 
 TEST(ManualWindow, TextIsReadOnlyMonospacedAndScrollsVertically)

@@ -2,6 +2,7 @@
 // with each signal the cleanup handlers catch, and checks that the image on
 // disk is always either the old one or the new one, in both ways of saving.
 #include "image/ImageFile.h"
+#include "tests/image/FileTestSupport.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@
 #include <unistd.h>
 
 using namespace rm4;
+using rm4::test::TracedChild;
+using rm4::test::TracingAllowed;
 namespace fs = std::filesystem;
 
 namespace {
@@ -44,54 +47,46 @@ enum class Way { Rename, InPlace };
 // program's cleanup handlers, and must still end the program.
 Outcome SaveEndedAt(int stop, int signal, const std::string& path, const TBuf& image)
 {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (signal != SIGKILL)
-            InstallSaveCleanup();
-        const rlimit noCore{0, 0}; // SIGXFSZ would dump core
-        ::setrlimit(RLIMIT_CORE, &noCore);
-        ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-        (void)::raise(SIGSTOP);
-        try {
-            SaveImageFile(path, image);
-        } catch (...) {
-            ::_exit(3);
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0); // the SIGSTOP
-    if (!WIFSTOPPED(status))
-        return Outcome::Failed;
-    ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
-    for (int seen = 0;;) {
-        if (::ptrace(PTRACE_SYSCALL, child, nullptr, nullptr) != 0)
-            return Outcome::Failed;
-        ::waitpid(child, &status, 0);
-        if (WIFEXITED(status))
-            return WEXITSTATUS(status) == 0 ? Outcome::Finished : Outcome::Failed;
-        if (WIFSTOPPED(status) && WSTOPSIG(status) == (SIGTRAP | 0x80) && ++seen == stop) {
+    TracedChild child(
+        [signal] {
+            // The handling the test relies on, whatever the test was started
+            // with (nohup, a shell's trap or a blocked signal would keep the
+            // signal from ending the program): the default, under the
+            // program's own cleanup handlers.
+            if (signal != SIGKILL) {
+                (void)std::signal(signal, SIG_DFL);
+                sigset_t unblocked;
+                sigemptyset(&unblocked);
+                sigaddset(&unblocked, signal);
+                ::sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+                InstallSaveCleanup();
+            }
+            const rlimit noCore{0, 0}; // SIGXFSZ would dump core
+            ::setrlimit(RLIMIT_CORE, &noCore);
+        },
+        [&] {
+            try {
+                SaveImageFile(path, image);
+            } catch (...) {
+                return 3;
+            }
+            return 0;
+        });
+    for (int seen = 0; child.nextStop();) {
+        if (++seen == stop) {
             // The signal waits while the child is stopped and arrives as
             // soon as it runs on untraced.
-            ::kill(child, signal);
+            ::kill(child.pid(), signal);
             if (signal != SIGKILL)
-                ::ptrace(PTRACE_DETACH, child, nullptr, nullptr);
-            ::waitpid(child, &status, 0);
+                child.detach();
+            const int status = child.wait();
             if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
                 return Outcome::Finished; // the save was over, the child on its way out
             return WIFSIGNALED(status) && WTERMSIG(status) == signal ? Outcome::Killed : Outcome::Failed;
         }
     }
-}
-
-bool TracingAllowed()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0 ? 0 : 1);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const int status = child.status();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Outcome::Finished : Outcome::Failed;
 }
 
 class CrashSafeSave : public testing::TestWithParam<std::tuple<Way, int>> {};

@@ -17,7 +17,12 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+#include <optional>
+
 #include <grp.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,6 +127,154 @@ inline std::string MessageInChild(const std::function<void()>& prepare, const st
         return MessageOf(call);
     });
     return result.signal == 0 ? result.text : "ended by signal " + std::to_string(result.signal);
+}
+
+// ---- Tracing a child's system calls ----
+
+// Whether this system lets a process trace its child (a container may not).
+inline bool TracingAllowed()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0 ? 0 : 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A child process that runs prepare untraced, then body traced by this
+// process: it stops at the entry and the exit of each system call body
+// makes, until it is detached or ends. Its exit status is body's result.
+class TracedChild {
+public:
+    TracedChild(const std::function<void()>& prepare, const std::function<int()>& body)
+        : pid_(::fork())
+    {
+        if (pid_ == 0) {
+            prepare();
+            ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+            (void)::raise(SIGSTOP);
+            ::_exit(body());
+        }
+        ::waitpid(pid_, &status_, 0); // the SIGSTOP
+        traced_ = WIFSTOPPED(status_)
+            && ::ptrace(PTRACE_SETOPTIONS, pid_, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) == 0;
+    }
+    ~TracedChild()
+    {
+        if (!ended_) {
+            ::kill(pid_, SIGKILL);
+            wait();
+        }
+    }
+    TracedChild(const TracedChild&) = delete;
+    TracedChild& operator=(const TracedChild&) = delete;
+
+    pid_t pid() const { return pid_; }
+
+    // Runs the child to its next system-call stop; false when it ended
+    // before (or is not traced). Signals it gets on the way reach it.
+    bool nextStop()
+    {
+        int signal = 0;
+        while (traced_ && ::ptrace(PTRACE_SYSCALL, pid_, nullptr, signal) == 0) {
+            ::waitpid(pid_, &status_, 0);
+            if (!WIFSTOPPED(status_)) {
+                ended_ = true;
+                return false;
+            }
+            if (WSTOPSIG(status_) == (SIGTRAP | 0x80))
+                return true;
+            signal = WSTOPSIG(status_);
+        }
+        return false;
+    }
+
+    // At a stop: the number of the system call the child is on its way
+    // into, or -1 on its way out.
+    long entering() const
+    {
+        __ptrace_syscall_info info{};
+        if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid_, sizeof info, &info) <= 0 || info.op != PTRACE_SYSCALL_INFO_ENTRY)
+            return -1;
+        return static_cast<long>(info.entry.nr);
+    }
+
+    // Lets the child run on untraced.
+    void detach()
+    {
+        ::ptrace(PTRACE_DETACH, pid_, nullptr, nullptr);
+        traced_ = false;
+    }
+
+    // Waits for the child to end, or to stop where it is traced; its status.
+    int wait()
+    {
+        ::waitpid(pid_, &status_, 0);
+        ended_ = !WIFSTOPPED(status_);
+        return status_;
+    }
+
+    int status() const { return status_; }
+
+private:
+    pid_t pid_;
+    int status_ = 0;
+    bool traced_ = false;
+    bool ended_ = false;
+};
+
+// Whether a system call is one that renames a file.
+inline bool IsRename(long call)
+{
+#ifdef SYS_rename
+    if (call == SYS_rename)
+        return true;
+#endif
+    return call == SYS_renameat || call == SYS_renameat2;
+}
+
+// The message of the call made in a child after prepare, as MessageInChild
+// gives it, with atRename run in this process while the child is on its way
+// into its first rename, when it has written its file; nothing when this
+// system allows no tracing.
+inline std::optional<std::string> MessageInChildStoppedAtRename(const std::function<void()>& prepare,
+                                                                const std::function<void()>& call,
+                                                                const std::function<void()>& atRename)
+{
+    if (!TracingAllowed())
+        return std::nullopt;
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        throw std::runtime_error("pipe failed");
+    TracedChild child(
+        [&] {
+            ::close(pipeFds[0]);
+            ::alarm(20); // a save that hangs ends the child
+        },
+        [&] {
+            prepare();
+            const std::string text = MessageOf(call);
+            return ::write(pipeFds[1], text.data(), text.size()) < 0 ? 1 : 0;
+        });
+    ::close(pipeFds[1]);
+    while (child.nextStop()) {
+        if (IsRename(child.entering())) {
+            atRename();
+            child.detach();
+            break;
+        }
+    }
+    std::string text;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeFds[0]);
+    const int status = child.wait();
+    if (!WIFEXITED(status))
+        return "ended by signal " + std::to_string(WTERMSIG(status));
+    return text;
 }
 
 inline bool IsRoot() { return ::geteuid() == 0; }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -137,6 +138,10 @@ struct KeepCase {
     // skip, or "".
     std::string (*arrange)(const fs::path& box);
     const char* saved; // the name saved to, in box
+    // Makes more files in box while the save runs, when it has written its
+    // file and is on its way to rename it into place; what the user has
+    // then is what the save must keep.
+    void (*meanwhile)(const fs::path& box) = nullptr;
 };
 
 class KeepTest : public ImageFileTest, public testing::WithParamInterface<KeepCase> {};
@@ -151,11 +156,32 @@ TEST_P(KeepTest, SaveKeepsWhatTheUserHad)
     if (const std::string reason = c.arrange(box); !reason.empty())
         GTEST_SKIP() << reason;
     const fs::path path = box / c.saved;
-    const Kept before = KeptOf(path);
-    const std::vector<std::string> listing = Listing(box);
+    Kept before = KeptOf(path);
+    std::vector<std::string> listing = Listing(box);
     const auto bytes = Pattern(256, 77);
+    const auto save = [&] { SaveFileBytes(path.string(), bytes); };
 
-    EXPECT_EQ(MessageInChild(DropPrivileges, [&] { SaveFileBytes(path.string(), bytes); }), "");
+    if (c.meanwhile == nullptr) {
+        EXPECT_EQ(MessageInChild(DropPrivileges, save), "");
+    } else {
+        bool happened = false;
+        const std::optional<std::string> message = MessageInChildStoppedAtRename(DropPrivileges, save, [&] {
+            // The save's own file is there too by now.
+            const std::vector<std::string> present = Listing(box);
+            c.meanwhile(box);
+            for (const std::string& name : Listing(box)) {
+                if (std::find(present.begin(), present.end(), name) == present.end())
+                    listing.push_back(name);
+            }
+            std::sort(listing.begin(), listing.end());
+            before = KeptOf(path);
+            happened = true;
+        });
+        if (!message)
+            GTEST_SKIP() << "this system does not allow tracing a child process";
+        EXPECT_EQ(*message, "");
+        ASSERT_TRUE(happened) << "the save renamed no file";
+    }
 
     EXPECT_EQ(ReadFile(path), bytes);
     EXPECT_EQ(KeptOf(path), before);
@@ -180,6 +206,18 @@ INSTANTIATE_TEST_SUITE_P(
                      return std::string();
                  },
                  "font.bin"},
+        // The name was free when the save began; a file with a second link
+        // appears under it before the new file is renamed there.
+        KeepCase{"HardLinkThatAppearsMeanwhile", false,
+                 [](const fs::path& box) {
+                     GiveToSaver(box);
+                     return std::string();
+                 },
+                 "font.bin",
+                 [](const fs::path& box) {
+                     OwnFile(box);
+                     fs::create_hard_link(box / "font.bin", box / "copy.bin");
+                 }},
         KeepCase{"SymbolicLink", false,
                  [](const fs::path& box) {
                      OwnFile(box);

@@ -57,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {{ProblemKind::AdjacentDots, 27, 7, 8}}},
                     CheckCase{"MissingMark", [](TBuf& i) { i[8 * 9 + 8] = 0x00; }, {{ProblemKind::MissingMark, 8}}},
                     CheckCase{"StrayBit", [](TBuf& i) { i[18 + 2] = 0x01; }, {{ProblemKind::StrayBit, 2, 8, 3}}},
+                    CheckCase{"StrayBitUnderColumn8", [](TBuf& i) { i[25] |= 1; }, {{ProblemKind::StrayBit, 2, 8, 8}}},
                     CheckCase{"TrailingBytesAreFree", [](TBuf& i) { i[252] = i[253] = i[254] = i[255] = 0xFF; }, {}},
                     CheckCase{"AllInOneSlotInOrder",
                               [](TBuf& i) {

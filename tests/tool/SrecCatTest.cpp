@@ -5,6 +5,7 @@
 #include "tool/ToolErrors.h"
 
 #include "Fixtures.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TempDir.h"
 
 #include "tests/support/RunProgram.h"
@@ -75,6 +76,44 @@ TEST_P(SrecCatInterop, WeReadSrecCatsFilesToTheSameBytes)
         EXPECT_EQ(data.missing(0, size), 0u);
     }
 }
+
+// S-records whose addresses have more bytes than a chip of 64K needs, as
+// srec_cat writes them when asked: S2 (3 bytes) and S3 (4 bytes).
+struct AddressLength {
+    const char* name;
+    const char* bytes; // srec_cat's -address-length
+    const char* record; // the start of its data records
+};
+
+void PrintTo(const AddressLength& length, std::ostream* os) { *os << length.name; }
+
+class SrecCatAddressLengths : public testing::TestWithParam<AddressLength> {
+protected:
+    void SetUp() override
+    {
+        if (!HaveSrecCat())
+            GTEST_SKIP() << "srec_cat (package srecord) is not installed";
+    }
+    test::TempDir dir_;
+};
+
+TEST_P(SrecCatAddressLengths, WeReadSrecCatsLongerAddressesToTheSameBytes)
+{
+    const std::vector<std::uint8_t> bytes = RandomBytes(2048, 5);
+    const std::string bin = dir_.writeBytes("image.bin", bytes);
+    ASSERT_EQ(SrecCat({bin, "-binary", "-o", dir_.file("theirs.rec"), "-motorola",
+                       std::string("-address-length=") + GetParam().bytes}),
+              0);
+    const std::string text = dir_.read("theirs.rec");
+    ASSERT_NE(text.find(std::string("\n") + GetParam().record), std::string::npos) << text.substr(0, 200);
+    const ChipContents data = ReadSRecord(text);
+    EXPECT_EQ(data.bytes, bytes);
+    EXPECT_EQ(data.missing(0, bytes.size()), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, SrecCatAddressLengths,
+                         testing::Values(AddressLength{"S2", "3", "S2"}, AddressLength{"S3", "4", "S3"}),
+                         rm4::test::CaseName());
 
 // srec_cat's file with one thing broken on its third line.
 struct Damage {

@@ -43,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Sending{"Empty", "", Variant::Italian, {31}},
                     Sending{"Letters", "HELLO", Variant::Italian, {31, 5, 16, 9, 9, 3}},
                     Sending{"SmallLettersAsCapitals", "quick", Variant::Italian, {31, 29, 28, 12, 14, 30}},
+                    Sending{"SmallLettersAToZ", "az", Variant::Italian, {31, 24, 17}},
                     Sending{"FiguresAndBack", "A1B", Variant::Italian, {31, 24, 27, 29, 31, 19}},
                     Sending{"SpaceKeepsTheCase", "1 2", Variant::Italian, {31, 27, 29, 4, 25}},
                     Sending{"NewLineIsCrLf", "A\nB", Variant::Italian, {31, 24, 8, 2, 19}},

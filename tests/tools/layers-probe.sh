@@ -15,6 +15,15 @@ image/Local.cpp         "FontImage.h"                        ok
 tool/Qt.cpp             <QString>                            bad
 tool/Down.cpp           "image/FontImage.h"                  ok
 help/Across.cpp         "tool/Check.h"                       bad
+help/Base.cpp           "widgets/ModelessWindow.h"           ok
+widgets/Up.cpp          "help/HelpWindow.h"                  bad
+widgets/Tool.cpp        "tool/Check.h"                       bad
+widgets/Widgets.cpp     <QWidget>                            ok
+views/Editor.cpp        "editor/UZudez.h"                    bad
+views/Check.cpp         "tool/Check.h"                       ok
+help/Views.cpp          "views/ViewWindow.h"                 bad
+editor/Views.cpp        "views/AllGlyphsWindow.h"            ok
+tests/views/Editor.cpp  "tests/editor/EditorTestSupport.h"   ok
 cli/Widgets.cpp         <QWidget>                            bad
 cli/Gui.cpp             <QtGui/QImage>                       ok
 editor/Tool.cpp         "tool/Check.h"                       ok

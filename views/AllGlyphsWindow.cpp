@@ -1,4 +1,4 @@
-#include "editor/AllGlyphsWindow.h"
+#include "views/AllGlyphsWindow.h"
 
 #include "image/CodeLabels.h"
 #include "image/GlyphGrid.h"
@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -80,7 +81,7 @@ void SlotCellView::mouseDoubleClickEvent(QMouseEvent* event)
 }
 
 AllGlyphsWindow::AllGlyphsWindow(QWidget* parent)
-    : ViewWindow(parent, QStringLiteral("AllGlyphs"), QStringLiteral("All glyphs"), DesignSize)
+    : ViewWindow(parent, QStringLiteral("AllGlyphs"), tr("All glyphs"), DesignSize)
 {
     area_ = new QScrollArea(this);
     area_->setObjectName(QStringLiteral("AllGlyphsArea"));
@@ -96,32 +97,32 @@ AllGlyphsWindow::AllGlyphsWindow(QWidget* parent)
     area_->setWidget(sheet);
     area_->setWidgetResizable(true);
     area_->setAlignment(Qt::AlignCenter);
+    // The scroll area takes the whole window, whatever size the user gives it.
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(area_);
     scaleToScreen();
 }
 
 void AllGlyphsWindow::layOutContents()
 {
-    area_->setGeometry(rect());
     const int scale = pictureScale();
     if (scale == scale_)
         return;
     scale_ = scale;
     if (image_) {
-        const std::vector<Problem> found = CheckImage(*image_);
         for (int slot = 0; slot < SlotCount; ++slot)
-            drawCell(slot, found);
+            drawCell(slot);
     }
 }
 
-void AllGlyphsWindow::drawCell(int slot, const std::vector<Problem>& found)
+void AllGlyphsWindow::drawCell(int slot)
 {
     // The problems as rm4font check words them, one to a line.
     QString problems;
-    for (const Problem& problem : found) {
-        if (problem.slot == slot)
-            problems += (problems.isEmpty() ? QString() : QStringLiteral("\n"))
-                + QString::fromStdString(DescribeProblem(problem));
-    }
+    for (const Problem& problem : CheckSlot(*image_, slot))
+        problems += (problems.isEmpty() ? QString() : QStringLiteral("\n"))
+            + QString::fromStdString(DescribeProblem(problem));
     const QString words = problems.isEmpty() ? QString::fromStdString(SlotTitle(slot) + ": ok") : problems;
     SlotCellView* view = cell(slot);
     view->setToolTip(words);
@@ -133,11 +134,10 @@ void AllGlyphsWindow::drawCell(int slot, const std::vector<Problem>& found)
 void AllGlyphsWindow::showImage(const TBuf& image, int shownAddr)
 {
     const std::optional<TBuf> before = std::exchange(image_, image);
-    const std::vector<Problem> found = CheckImage(image);
     for (int slot = 0; slot < SlotCount; ++slot) {
         const auto first = image.begin() + SlotAddr(slot);
         if (!before || !std::equal(first, first + SlotSize, before->begin() + SlotAddr(slot)))
-            drawCell(slot, found);
+            drawCell(slot);
         cell(slot)->setHighlighted(SlotAddr(slot) == shownAddr);
     }
 }

@@ -1,4 +1,4 @@
-#include "editor/PrintPreviewWindow.h"
+#include "views/PrintPreviewWindow.h"
 
 #include "tool/ToolErrors.h"
 
@@ -20,9 +20,6 @@ namespace {
 constexpr QSize DesignSize{1800, 1200};
 constexpr int FontHeight = 27;
 constexpr int CodesHeight = 300;
-
-const QString OneImageNote
-    = QStringLiteral("Note: the figures are printed from the same image as the letters: the editor holds one image.");
 
 } // namespace
 
@@ -52,34 +49,35 @@ void PrintedPageView::paintEvent(QPaintEvent* event)
 }
 
 PrintPreviewWindow::PrintPreviewWindow(QWidget* parent)
-    : ViewWindow(parent, QStringLiteral("PrintPreview"), QStringLiteral("Print preview"), DesignSize)
+    : ViewWindow(parent, QStringLiteral("PrintPreview"), tr("Print preview"), DesignSize)
 {
     text_ = new QLineEdit(this);
     text_->setObjectName(QStringLiteral("PreviewText"));
-    text_->setPlaceholderText(QStringLiteral("Text to print"));
-    text_->setAccessibleName(QStringLiteral("Text to print"));
-    variantCaption_ = new QLabel(QStringLiteral("&Variant:"), this);
+    text_->setPlaceholderText(tr("Text to print"));
+    text_->setAccessibleName(tr("Text to print"));
+    variantCaption_ = new QLabel(tr("&Variant:"), this);
     variant_ = new QComboBox(this);
     variant_->setObjectName(QStringLiteral("PreviewVariant"));
-    variant_->addItem(QStringLiteral("it (Italian)"));
-    variant_->addItem(QStringLiteral("us (US)"));
+    variant_->addItem(tr("it (Italian)"));
+    variant_->addItem(tr("us (US)"));
     variantCaption_->setBuddy(variant_);
     error_ = new QLabel(this);
     error_->setObjectName(QStringLiteral("PreviewError"));
     error_->setTextFormat(Qt::PlainText);
     error_->setStyleSheet(QStringLiteral("color: #FF0000"));
-    note_ = new QLabel(OneImageNote, this);
+    note_ = new QLabel(
+        tr("Note: the figures are printed from the same image as the letters: the editor holds one image."), this);
     note_->setObjectName(QStringLiteral("PreviewNote"));
     note_->setWordWrap(true);
     codes_ = new QPlainTextEdit(this);
     codes_->setObjectName(QStringLiteral("PreviewCodes"));
     codes_->setReadOnly(true);
-    codes_->setAccessibleName(QStringLiteral("Codes sent"));
+    codes_->setAccessibleName(tr("Codes sent"));
     area_ = new QScrollArea(this);
     area_->setObjectName(QStringLiteral("PreviewArea"));
     page_ = new PrintedPageView(area_);
     area_->setWidget(page_);
-    area_->setAccessibleName(QStringLiteral("Printed text"));
+    area_->setAccessibleName(tr("Printed text"));
 
     auto* top = new QHBoxLayout;
     top->addWidget(text_, 1);

@@ -1,8 +1,6 @@
 // The View menu's windows beside the editor: the all-glyphs window's marks,
 // words and highlight, how it follows Write and Load and jumps to a slot;
 // the print preview's codes, errors and page, and how it follows Write.
-#include "editor/AllGlyphsWindow.h"
-#include "editor/PrintPreviewWindow.h"
 #include "image/CodeLabels.h"
 #include "image/DotColours.h"
 #include "tests/editor/EditorTestSupport.h"
@@ -11,10 +9,13 @@
 #include "tool/Check.h"
 #include "tool/SlotLabels.h"
 #include "ui/GlyphPainter.h"
+#include "views/AllGlyphsWindow.h"
+#include "views/PrintPreviewWindow.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollArea>
 
 #include <optional>
 
@@ -175,6 +176,19 @@ TEST_F(ViewWindows, AllGlyphsHighlightsTheShownSlotAndClosesOnEscape)
     EXPECT_TRUE(all->isVisible());
 }
 
+TEST_F(ViewWindows, AllGlyphsScrollsOverTheWholeWindowAsTheUserSizesIt)
+{
+    AllGlyphsWindow* all = openAllGlyphs();
+    ASSERT_NE(all, nullptr);
+    const auto* area = all->findChild<QScrollArea*>(QStringLiteral("AllGlyphsArea"));
+    ASSERT_NE(area, nullptr);
+    for (const QSize size : {all->size() / 2, all->size() * 3 / 4}) {
+        all->resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(area->geometry(), all->rect());
+    }
+}
+
 struct JumpCase {
     const char* name;
     bool edited; // the shown glyph has unwritten edits
@@ -234,7 +248,7 @@ TEST_F(ViewWindows, WrittenEditsReachTheImageBeforeTheJump)
 
 struct PreviewCase {
     const char* name;
-    const char* text;
+    const char* text; // typed; a \b is the Backspace key
     int variant; // 0 it, 1 us
     const char* error; // nullptr: the text can be sent
 };
@@ -257,7 +271,8 @@ TEST_P(PreviewTexts, ListTheCodesRm4fontPreviewSends)
         EXPECT_TRUE(preview->page()->lines().empty());
         return;
     }
-    const Transmission sent = EncodeText(c.text, c.variant == 1 ? Variant::Us : Variant::Italian);
+    const std::string typed = preview->textField()->text().toStdString();
+    const Transmission sent = EncodeText(typed, c.variant == 1 ? Variant::Us : Variant::Italian);
     EXPECT_EQ(preview->error(), QString());
     EXPECT_EQ(preview->codes(), QString::fromStdString(CodeListing(sent)));
     EXPECT_EQ(preview->notesOneImage(), PrintsFigures(sent));
@@ -272,6 +287,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 "cannot send '#' (character 2): the Italian code has no such character"},
                     PreviewCase{"UsHasNoDegree", "AB\u00B0", 1,
                                 "cannot send '\u00B0' (character 3): the US code has no such character"},
+                    // Taking characters back takes back their codes, a shift too.
+                    PreviewCase{"BackspaceTakesBackOneCode", "HELLO\b", 0, nullptr},
+                    PreviewCase{"BackspaceTakesBackAFigureAndItsShift", "AB1\b", 0, nullptr},
                     PreviewCase{"WrapsAtTheLineWidth",
                                 "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 1234567890 THE QUICK BROWN FOX", 0,
                                 nullptr}),

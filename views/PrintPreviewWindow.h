@@ -7,10 +7,10 @@
 // error naming it and its position.
 #pragma once
 
-#include "editor/ViewWindow.h"
 #include "image/FontImage.h"
 #include "tool/Teleprint.h"
 #include "ui/GlyphPainter.h"
+#include "views/ViewWindow.h"
 
 #include <memory>
 

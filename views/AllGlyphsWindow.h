@@ -5,16 +5,14 @@
 // asks the editor to show it.
 #pragma once
 
-#include "editor/ViewWindow.h"
 #include "image/FontImage.h"
-#include "tool/Check.h"
+#include "views/ViewWindow.h"
 
 #include <QImage>
 
 #include <array>
 #include <functional>
 #include <optional>
-#include <vector>
 
 class QScrollArea;
 
@@ -69,7 +67,7 @@ protected:
     void layOutContents() override;
 
 private:
-    void drawCell(int slot, const std::vector<Problem>& found);
+    void drawCell(int slot);
 
     QScrollArea* area_ = nullptr;
     std::array<SlotCellView*, SlotCount> cells_{};
