@@ -148,6 +148,11 @@ private:
     void applyScale();
     // Positions and sizes; the stretching controls follow the client width.
     void layOutControls();
+    // The window's size for a client area of client pixels.
+    void resizeClient(QSize client);
+    // At the first show: in the middle of the screen's available area, or
+    // at its top left where the window is larger, frame included.
+    void placeOnScreen();
 
     // State and view.
     void FormCreate();
@@ -276,6 +281,7 @@ private:
     QPointer<PrintPreviewWindow> printPreview_;
 
     DesignScale scale_;
+    bool placed_ = false;
 };
 
 } // namespace rm4
