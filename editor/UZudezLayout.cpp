@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -97,7 +98,7 @@ TZAZIREZI::TZAZIREZI(Dialogs& dialogs, QWidget* parent)
         applyScale();
         // On a screen of another resolution the window keeps its size in design units.
         if (oldDpi != 0)
-            resizeClient(KeepDesignSize(clientArea_->size(), ClientSize, oldDpi, newDpi));
+            resizeClient(KeepDesignSize(lastClient(), ClientSize, oldDpi, newDpi));
     })
 {
     setObjectName(QStringLiteral("ZAZIREZI"));
@@ -112,7 +113,23 @@ TZAZIREZI::TZAZIREZI(Dialogs& dialogs, QWidget* parent)
     Memo1->setFocus();
 }
 
-void TZAZIREZI::resizeClient(QSize client) { resize(client.width(), client.height() + menuBar()->sizeHint().height()); }
+void TZAZIREZI::resizeClient(QSize client)
+{
+    // The window's smallest size follows the client area's at once, so that
+    // a smaller client area is not held at the old one.
+    layout()->activate();
+    resize(client.width(), client.height() + menuBar()->sizeHint().height());
+    sizedClient_ = client;
+    sizedWindow_ = size();
+}
+
+QSize TZAZIREZI::lastClient() const
+{
+    // The menu bar takes its new height before the window is sized again, so
+    // the client area may have changed only by that: the size given last
+    // counts while the user has not resized the window since.
+    return size() == sizedWindow_ ? sizedClient_ : clientArea_->size();
+}
 
 void TZAZIREZI::placeOnScreen()
 {
