@@ -95,10 +95,12 @@ TZAZIREZI::TZAZIREZI(Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent)
     , dialogs_(dialogs)
     , scale_(*this, [this](int oldDpi, int newDpi) {
+        // Taken before the new smallest size can grow the window.
+        const QSize client = lastClient();
         applyScale();
         // On a screen of another resolution the window keeps its size in design units.
         if (oldDpi != 0)
-            resizeClient(KeepDesignSize(lastClient(), ClientSize, oldDpi, newDpi));
+            resizeClient(KeepDesignSize(client, ClientSize, oldDpi, newDpi));
     })
 {
     setObjectName(QStringLiteral("ZAZIREZI"));

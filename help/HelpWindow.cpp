@@ -21,9 +21,9 @@ HelpWindow::HelpWindow(QWidget* parent, const QString& objectName, const QString
 
 void HelpWindow::Button1Click() { hide(); }
 
-QPoint HelpWindow::firstPlace(const QScreen& screen, QSize) const
+QRect HelpWindow::firstPlace(const QScreen& screen, QSize frame) const
 {
-    return screen.geometry().topLeft() + QPoint(px(designPos_.x()), px(designPos_.y()));
+    return {screen.geometry().topLeft() + QPoint(px(designPos_.x()), px(designPos_.y())), frame};
 }
 
 void HelpWindow::dismiss() { Button1Click(); }

@@ -27,7 +27,7 @@ protected:
 
     void layOutContents() final;
     // The designed position on the screen.
-    QPoint firstPlace(const QScreen& screen, QSize frame) const override;
+    QRect firstPlace(const QScreen& screen, QSize frame) const override;
     void dismiss() override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -68,18 +68,36 @@ QRect FitFrame(const QRect& wanted, const QRect& area, QSize minimum)
             FitAxis(wanted.top(), size.height(), area.top(), area.height()), size.width(), size.height()};
 }
 
-QRect PlaceBeside(QSize frame, const QRect& owner, const QRect& area)
+QRect PlaceBeside(QSize frame, const QRect& owner, const QRect& area, QSize smallest)
 {
-    const std::array<QPoint, 4> sides{
-        QPoint(owner.right() + 1, owner.top()), // right
-        QPoint(owner.left() - frame.width(), owner.top()), // left
-        QPoint(owner.left(), owner.bottom() + 1), // below
-        QPoint(owner.left(), owner.top() - frame.height()), // above
+    // The room on each side of owner, and where a frame of a size goes there.
+    const std::array<QRect, 4> rooms{
+        QRect(QPoint(owner.right() + 1, area.top()), area.bottomRight()), // right
+        QRect(area.topLeft(), QPoint(owner.left() - 1, area.bottom())), // left
+        QRect(QPoint(area.left(), owner.bottom() + 1), area.bottomRight()), // below
+        QRect(area.topLeft(), QPoint(area.right(), owner.top() - 1)), // above
     };
+    const auto sideOf = [&owner](std::size_t side, QSize size) {
+        switch (side) {
+        case 0: return QPoint(owner.right() + 1, owner.top());
+        case 1: return QPoint(owner.left() - size.width(), owner.top());
+        case 2: return QPoint(owner.left(), owner.bottom() + 1);
+        default: return QPoint(owner.left(), owner.top() - size.height());
+        }
+    };
+    for (const bool whole : {true, false}) {
+        for (std::size_t side = 0; side < rooms.size(); ++side) {
+            const QRect& room = rooms[side];
+            const QSize size = whole ? frame : frame.boundedTo(room.size());
+            if (room.isValid() && size.width() <= room.width() && size.height() <= room.height()
+                && size.width() >= smallest.width() && size.height() >= smallest.height())
+                return FitFrame(QRect(sideOf(side, size), size), room);
+        }
+    }
     QRect best;
     long long bestOverlap = -1;
-    for (const QPoint& side : sides) {
-        const QRect place = FitFrame(QRect(side, frame), area);
+    for (std::size_t side = 0; side < rooms.size(); ++side) {
+        const QRect place = FitFrame(QRect(sideOf(side, frame), frame), area);
         const long long overlap = Overlap(place, owner);
         if (bestOverlap < 0 || overlap < bestOverlap) {
             best = place;

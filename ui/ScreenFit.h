@@ -27,8 +27,10 @@ inline QRect FitFrame(const QRect& wanted, const QRect& area) { return FitFrame(
 // area: right of it, else left, else below, else above, the first side
 // where it fits without covering owner, level with owner's top (right or
 // left) or left edge (below or above) as far as the area lets it. Where no
-// side has room, the place inside area that covers owner least.
-QRect PlaceBeside(QSize frame, const QRect& owner, const QRect& area);
+// side has room for the whole frame, the first side with room for it made
+// smaller, down to smallest. Where none has, the place inside area that
+// covers owner least.
+QRect PlaceBeside(QSize frame, const QRect& owner, const QRect& area, QSize smallest);
 
 // The frame the window system puts around window: its own once it has
 // one; before that, the frame of another visible top-level window, which

@@ -12,12 +12,12 @@ ViewWindow::ViewWindow(QWidget* parent, const QString& objectName, const QString
 
 double ViewWindow::pictureScale() const { return 2.0 * logicalDpiX() / DesignDpi; }
 
-QPoint ViewWindow::firstPlace(const QScreen& screen, QSize frame) const
+QRect ViewWindow::firstPlace(const QScreen& screen, QSize frame) const
 {
     const QWidget* editor = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
     if (editor == nullptr || !editor->isVisible())
         return ModelessWindow::firstPlace(screen, frame);
-    return PlaceBeside(frame, FrameGeometry(*editor), screen.availableGeometry()).topLeft();
+    return PlaceBeside(frame, FrameGeometry(*editor), screen.availableGeometry(), frame * 3 / 4);
 }
 
 } // namespace rm4

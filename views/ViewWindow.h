@@ -19,8 +19,9 @@ protected:
     // per inch).
     double pictureScale() const;
 
-    // Beside the parent window, the editor.
-    QPoint firstPlace(const QScreen& screen, QSize frame) const override;
+    // Beside the parent window, the editor; made smaller to fit there, down
+    // to three quarters of its size, where its pictures are still clear.
+    QRect firstPlace(const QScreen& screen, QSize frame) const override;
 };
 
 } // namespace rm4

@@ -42,7 +42,7 @@ QRect ModelessWindow::pxRect(int left, int top, int width, int height) const
 
 void ModelessWindow::scaleToScreen() { scale_.update(); }
 
-QPoint ModelessWindow::firstPlace(const QScreen&, QSize) const { return FrameGeometry(*this).topLeft(); }
+QRect ModelessWindow::firstPlace(const QScreen&, QSize frame) const { return {FrameGeometry(*this).topLeft(), frame}; }
 
 void ModelessWindow::rescale(int oldDpi, int newDpi)
 {
@@ -74,7 +74,7 @@ void ModelessWindow::placeOnScreen()
         ? minimumSizeHint().expandedTo(minimumSize()).grownBy(frame)
         : frameSize;
     frameSize = frameSize.boundedTo(area.size()).expandedTo(smallest);
-    SetFrameGeometry(*this, FitFrame(QRect(firstPlace(*screen, frameSize), frameSize), area, smallest));
+    SetFrameGeometry(*this, FitFrame(firstPlace(*screen, frameSize), area, smallest));
 }
 
 void ModelessWindow::dismiss() { close(); }

@@ -39,8 +39,8 @@ protected:
     void scaleToScreen();
     // Where the window's frame goes when it is first shown, before it is
     // fitted into the screen's available area; frame is the frame's size.
-    // By default where it is.
-    virtual QPoint firstPlace(const QScreen& screen, QSize frame) const;
+    // By default where it is, at that size.
+    virtual QRect firstPlace(const QScreen& screen, QSize frame) const;
     // Fonts and places of the contents for the resolution; the window's
     // size is set before. Called at creation and on every change of
     // resolution.
