@@ -58,8 +58,10 @@ void SaveImageFile(const std::string& path, const TBuf& image);
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path, std::size_t maxBytes);
 
 // The open descriptor an output path names: "-" and "/dev/stdout" name 1,
-// "/dev/stderr" 2, "/dev/fd/N" and "/proc/self/fd/N" name N. Nothing for any
-// other path.
+// "/dev/stderr" 2, "/dev/fd/N" and "/proc/self/fd/N" name N, and any other
+// path names the descriptor open for writing on the very file it resolves
+// to (same device and inode), however it is spelled: "/dev//stdout", a
+// link to /dev/stderr. Nothing for any other path.
 std::optional<int> DescriptorNamed(std::string_view path);
 
 // The largest existing file a save writes over in place (it keeps the old

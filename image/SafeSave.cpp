@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -489,6 +490,34 @@ bool SaveToPath(const std::string& path, std::span<const std::uint8_t> bytes)
     return true;
 }
 
+// Any other spelling of a descriptor's name (/dev//stdout, a link to
+// /dev/stdout) resolves to the file the descriptor has open: the
+// descriptor open for writing on the same file, if there is one.
+std::optional<int> OpenDescriptorOf(std::string_view path)
+{
+    struct stat named {};
+    if (path.find('\0') != std::string_view::npos || ::stat(std::string(path).c_str(), &named) != 0)
+        return std::nullopt;
+    DIR* const folder = ::opendir("/proc/self/fd");
+    if (folder == nullptr)
+        return std::nullopt;
+    std::optional<int> found;
+    while (const dirent* entry = ::readdir(folder)) {
+        int fd = -1;
+        const std::string_view digits(entry->d_name);
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), fd);
+        if (error != std::errc() || end != digits.data() + digits.size() || fd == ::dirfd(folder))
+            continue;
+        struct stat open {};
+        const int mode = ::fcntl(fd, F_GETFL);
+        if (mode >= 0 && (mode & O_ACCMODE) != O_RDONLY && ::fstat(fd, &open) == 0 && open.st_dev == named.st_dev
+            && open.st_ino == named.st_ino && (!found || fd < *found))
+            found = fd;
+    }
+    ::closedir(folder);
+    return found;
+}
+
 } // namespace
 
 std::optional<int> DescriptorNamed(std::string_view path)
@@ -506,7 +535,7 @@ std::optional<int> DescriptorNamed(std::string_view path)
         if (!digits.empty() && error == std::errc() && end == digits.data() + digits.size() && fd >= 0)
             return fd;
     }
-    return std::nullopt;
+    return OpenDescriptorOf(path);
 }
 
 void SaveFileBytes(const std::string& path, std::span<const std::uint8_t> bytes)
