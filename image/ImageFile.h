@@ -24,6 +24,7 @@ inline constexpr const char* DiskFull = "Disk Full";
 inline constexpr const char* InvalidFilename = "Invalid filename";
 inline constexpr const char* TooManyOpenFiles = "Too many open files";
 inline constexpr const char* FileTooLarge = "File too large";
+inline constexpr const char* FileLocked = "File locked by another program";
 } // namespace io_message
 
 // An input/output failure. what() is the fixed text shown to the user;
@@ -68,6 +69,10 @@ std::optional<int> DescriptorNamed(std::string_view path);
 // contents to put them back on failure); a larger one is "File too large".
 inline constexpr std::size_t InPlaceLimit = std::size_t{16} << 20;
 
+// How long a save waits for a file that another program keeps locked (see
+// SaveFileBytes) before it fails with "File locked by another program".
+inline constexpr int LockWaitMs = 10000;
+
 // Saves the bytes so that the target holds exactly its old bytes or exactly
 // the new ones, whatever fails, and keeps what the user had:
 // - A path naming an open descriptor (see DescriptorNamed) is written
@@ -83,9 +88,13 @@ inline constexpr std::size_t InPlaceLimit = std::size_t{16} << 20;
 //   write, cut or sync puts them back, synced, before the error is thrown.
 // - FIFOs and devices are written in place; a FIFO without a reader fails
 //   at once.
-// Symbolic links are followed by the kernel and stay links. A file the user
-// may not write to fails with "Access denied" before anything is written.
-// The error thrown is the first one met.
+// An existing regular file is locked (flock, exclusive) for the whole save
+// and everything above is decided under the lock, so that two saves of one
+// file take turns and the file ends with the bytes of one of them; a save
+// that waited for a file another save renamed over starts again on the new
+// one. Symbolic links are followed by the kernel and stay links. A file the
+// user may not write to fails with "Access denied" before anything is
+// written. The error thrown is the first one met.
 void SaveFileBytes(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // Installs handlers for SIGINT, SIGTERM, SIGHUP and SIGXFSZ that remove the

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -17,11 +18,13 @@
 #include <memory>
 #include <random>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -345,6 +348,36 @@ Target OpenTarget(const std::string& path)
     return target;
 }
 
+// Takes the exclusive lock every save of this program takes on the file
+// for its whole course, so that two saves of one file take turns. Another
+// program holding the lock is waited for up to LockWaitMs; a file system
+// without locks goes unlocked.
+void LockForSaving(int fd)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(LockWaitMs);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL)
+            return;
+        if (errno != EWOULDBLOCK)
+            ThrowErrno(errno);
+        if (std::chrono::steady_clock::now() >= giveUp)
+            throw ImageIoError(io_message::FileLocked, EWOULDBLOCK);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// Whether the path still names the open file, after a wait for its lock:
+// another save may have renamed a new file over it meanwhile. The file's
+// facts are read again, under the lock.
+bool StillNamed(const std::string& path, Target& target)
+{
+    struct stat named {};
+    return ::stat(path.c_str(), &named) == 0 && ::fstat(target.file.get(), &target.info) == 0
+        && named.st_dev == target.info.st_dev && named.st_ino == target.info.st_ino;
+}
+
 // ---- The ways of saving ---------------------------------------------------
 
 // Replaces the target by a new file renamed over it, when that keeps
@@ -466,7 +499,9 @@ bool SaveAsNewFile(const std::string& path, std::span<const std::uint8_t> bytes)
     return true;
 }
 
-// False when the save must start again (see SaveAsNewFile).
+// False when the save must start again: a file appeared under a new name
+// (see SaveAsNewFile), or another save replaced the file while this one
+// waited for it.
 bool SaveToPath(const std::string& path, std::span<const std::uint8_t> bytes)
 {
     Target target = OpenTarget(path);
@@ -476,6 +511,9 @@ bool SaveToPath(const std::string& path, std::span<const std::uint8_t> bytes)
         WriteToSpecialFile(target, bytes);
         return true;
     }
+    LockForSaving(target.file.get());
+    if (!StillNamed(path, target))
+        return false;
     try {
         if (!ReplaceByRename(path, target, bytes))
             WriteInPlace(target, bytes);
@@ -546,7 +584,7 @@ void SaveFileBytes(const std::string& path, std::span<const std::uint8_t> bytes)
         WriteThroughDescriptor(*fd, bytes);
         return;
     }
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
         if (SaveToPath(path, bytes))
             return;
     }
