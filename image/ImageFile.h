@@ -82,10 +82,18 @@ inline constexpr int LockWaitMs = 10000;
 //   user, whose permission bits, group and extended attributes (ACLs
 //   included) can all be given to a new file, in a folder that lets a file
 //   be created and renamed there: the bytes go to a temporary file beside
-//   it, which is synced and renamed over the target.
+//   it, which is synced and renamed over the target. The temporary file
+//   has no name until then where the file system allows (O_TMPFILE), so a
+//   program killed meanwhile leaves nothing; a new name is then made by
+//   linking it there, which never replaces a file that appeared meanwhile.
 // - Any other regular file is written in place, as a plain save would be:
 //   its old contents (up to InPlaceLimit) are kept, and any failure to
 //   write, cut or sync puts them back, synced, before the error is thrown.
+//   They are also copied to NAME.rm4old beside the file (or into
+//   ~/.local/state/rm4fontzudez where that folder takes no new file),
+//   synced before the file is touched and removed once it is synced, so
+//   that a save killed halfway leaves them on disk; where they cannot be
+//   put back after a failure, the error names that copy.
 // - FIFOs and devices are written in place; a FIFO without a reader fails
 //   at once.
 // An existing regular file is locked (flock, exclusive) for the whole save

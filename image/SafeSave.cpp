@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <string_view>
@@ -42,14 +43,16 @@ enum Cleanup : int { NothingToClean, RemoveTemporary, PutBackOldBytes };
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<std::size_t>::is_always_lock_free,
               "the signal handlers read these");
 std::atomic<int> cleanup{NothingToClean};
-// RemoveTemporary: the temporary file being written.
+// RemoveTemporary: the temporary file while it has a name.
 char temporaryPath[PATH_MAX];
-// PutBackOldBytes: the file written in place, its old contents, and how far
-// from its start they may have been overwritten or cut.
+// PutBackOldBytes: the file written in place, its old contents, how far
+// from its start they may have been overwritten or cut, and the copy of
+// them on disk ("" when there is none), removed once they are back.
 int inPlaceFd = -1;
 const std::uint8_t* oldBytes = nullptr;
 std::size_t oldSize = 0;
 std::atomic<std::size_t> touchedEnd{0};
+char recoveryPath[PATH_MAX];
 
 constexpr std::array<int, 4> CleanupSignals{SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
 
@@ -80,10 +83,11 @@ private:
 };
 
 // Writes the old bytes back over the part of the file that may have been
-// changed and gives the file its old length again. Only async-signal-safe
-// calls: the signal handlers run it too. Errors are not looked at: the
-// caller reports the error that made it necessary.
-void PutBackInPlace() noexcept
+// changed, gives the file its old length again and syncs it; once that all
+// worked the copy on disk is not needed any more. Only async-signal-safe
+// calls: the signal handlers run it too. False when the old bytes could
+// not all be put back.
+bool PutBackInPlace() noexcept
 {
     const std::size_t end = touchedEnd.load();
     std::size_t done = 0;
@@ -96,9 +100,13 @@ void PutBackInPlace() noexcept
         done += static_cast<std::size_t>(put);
     }
     struct stat info {};
-    if (::fstat(inPlaceFd, &info) == 0 && info.st_size != static_cast<off_t>(oldSize))
-        (void)::ftruncate(inPlaceFd, static_cast<off_t>(oldSize));
-    (void)::fsync(inPlaceFd);
+    bool back = done == end && ::fstat(inPlaceFd, &info) == 0;
+    if (back && info.st_size != static_cast<off_t>(oldSize))
+        back = ::ftruncate(inPlaceFd, static_cast<off_t>(oldSize)) == 0;
+    back = back && ::fsync(inPlaceFd) == 0;
+    if (back && recoveryPath[0] != '\0')
+        (void)::unlink(recoveryPath);
+    return back;
 }
 
 extern "C" void CleanUpAndRaise(int signal)
@@ -106,7 +114,7 @@ extern "C" void CleanUpAndRaise(int signal)
     const int savedErrno = errno;
     switch (cleanup.exchange(NothingToClean)) {
     case RemoveTemporary: (void)::unlink(temporaryPath); break;
-    case PutBackOldBytes: PutBackInPlace(); break;
+    case PutBackOldBytes: (void)PutBackInPlace(); break;
     default: break;
     }
     // The signal then does what it did before: it ends the program.
@@ -130,6 +138,8 @@ std::string DirectoryOf(const std::string& path)
     return path.substr(0, slash);
 }
 
+std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
 // The file a path finally names, all links followed; nothing when it
 // cannot be worked out.
 std::optional<std::string> RealPath(const std::string& path)
@@ -149,29 +159,47 @@ void SyncDirectory(const std::string& directory)
     SyncOrThrow(owner.get());
 }
 
-// ---- The temporary file of a rename ---------------------------------------
+// A short random text for file names.
+std::string RandomSuffix()
+{
+    static constexpr std::string_view Alphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device entropy;
+    std::uniform_int_distribution<std::size_t> pick(0, Alphabet.size() - 1);
+    std::string suffix;
+    for (int i = 0; i < 8; ++i)
+        suffix += Alphabet[pick(entropy)];
+    return suffix;
+}
 
-// A new, empty file beside the target under an unused name, removed again
-// unless it is renamed over the target. The name is short and fixed in form,
-// so a target name near the length limit still leaves room for it.
+// ---- The temporary file ---------------------------------------------------
+
+// A new, empty file in a folder, removed again unless it is given a name
+// of its own. Where the file system allows it the file has no name until
+// then (O_TMPFILE), so that a program killed meanwhile leaves nothing
+// behind; elsewhere it has a short name of a fixed form (".rm4save-" and
+// 8 letters or digits), so that a target name near the length limit still
+// leaves room for it.
 class TemporaryFile {
 public:
     // Nothing, with errno set, when no file can be created in folder.
-    static std::unique_ptr<TemporaryFile> create(const std::string& folder)
+    static std::unique_ptr<TemporaryFile> create(const std::string& folder, mode_t mode)
     {
-        static constexpr std::string_view Alphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
-        std::random_device entropy;
-        std::uniform_int_distribution<std::size_t> pick(0, Alphabet.size() - 1);
+        // An unnamed file is named through its entry in /proc.
+        if (::access("/proc/self/fd", X_OK) == 0) {
+            const int fd = OpenRetrying(folder, O_TMPFILE | O_WRONLY, mode);
+            if (fd >= 0)
+                return std::unique_ptr<TemporaryFile>(new TemporaryFile(Fd(fd), {}));
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+                return nullptr;
+        }
         for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string path = folder + "/.rm4save-";
-            for (int i = 0; i < 8; ++i)
-                path += Alphabet[pick(entropy)];
+            std::string path = TemporaryName(folder);
             if (path.size() >= sizeof temporaryPath) {
                 errno = ENAMETOOLONG;
                 return nullptr;
             }
             const CleanupSignalsHeld held;
-            const int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+            const int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_EXCL, mode);
             if (fd >= 0) {
                 std::memcpy(temporaryPath, path.c_str(), path.size() + 1);
                 cleanup = RemoveTemporary;
@@ -186,7 +214,7 @@ public:
 
     ~TemporaryFile()
     {
-        if (renamed_)
+        if (path_.empty() || published_)
             return;
         const CleanupSignalsHeld held;
         (void)::unlink(path_.c_str());
@@ -196,24 +224,71 @@ public:
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     int fd() const { return file_.get(); }
-    void closeChecked() { file_.closeChecked(); }
 
-    // Renames the file over target (or only onto a free name, with
-    // noReplace): 0, or the errno of the failure.
-    int renameOver(const std::string& target, bool noReplace)
+    // Syncs the file and, when it has a name, closes it, so that a failing
+    // close (a write error some file systems report only then) is thrown
+    // before anything is replaced.
+    void finish()
     {
+        SyncOrThrow(file_.get());
+        if (!path_.empty())
+            file_.closeChecked();
+    }
+
+    // Gives the file the name target, where nothing may exist yet: 0, or
+    // the errno of the failure (EEXIST when the name is taken). With
+    // removeOnSignal the signal handlers remove the file by that name
+    // until its owner says otherwise.
+    int publishAsNew(const std::string& target, bool removeOnSignal = false)
+    {
+        if (removeOnSignal && target.size() >= sizeof temporaryPath)
+            return ENAMETOOLONG;
         const CleanupSignalsHeld held;
-        int result = -1;
-        if (noReplace) {
-            result = ::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
-            if (result != 0 && (errno == EINVAL || errno == ENOSYS))
-                noReplace = false; // a file system without the flag
+        if (path_.empty()) {
+            if (::linkat(AT_FDCWD, procPath().c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0)
+                return errno;
+        } else if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+            if (errno != EINVAL && errno != ENOSYS)
+                return errno;
+            // A file system without the flag: a link never replaces
+            // anything either, and where links are not allowed a plain
+            // rename is all there is.
+            if (::link(path_.c_str(), target.c_str()) == 0)
+                (void)::unlink(path_.c_str());
+            else if (errno == EEXIST || ::rename(path_.c_str(), target.c_str()) != 0)
+                return errno;
         }
-        if (!noReplace)
-            result = ::rename(path_.c_str(), target.c_str());
-        if (result != 0)
+        published_ = true;
+        cleanup = NothingToClean;
+        if (removeOnSignal) {
+            std::memcpy(temporaryPath, target.c_str(), target.size() + 1);
+            cleanup = RemoveTemporary;
+        }
+        return 0;
+    }
+
+    // Renames the file over target: 0, or the errno of the failure. An
+    // unnamed file gets a temporary name first: a program killed between
+    // the two steps leaves that one file, complete.
+    int publishOver(const std::string& target)
+    {
+        // One hold for both steps keeps the time between them short.
+        const CleanupSignalsHeld held;
+        for (int attempt = 0; path_.empty(); ++attempt) {
+            std::string path = TemporaryName(DirectoryOf(target));
+            if (path.size() >= sizeof temporaryPath)
+                return ENAMETOOLONG;
+            if (::linkat(AT_FDCWD, procPath().c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                std::memcpy(temporaryPath, path.c_str(), path.size() + 1);
+                cleanup = RemoveTemporary;
+                path_ = std::move(path);
+            } else if (errno != EEXIST || attempt == 100) {
+                return errno;
+            }
+        }
+        if (::rename(path_.c_str(), target.c_str()) != 0)
             return errno;
-        renamed_ = true;
+        published_ = true;
         cleanup = NothingToClean;
         return 0;
     }
@@ -225,12 +300,16 @@ private:
     {
     }
 
+    static std::string TemporaryName(const std::string& folder) { return folder + "/.rm4save-" + RandomSuffix(); }
+
+    std::string procPath() const { return "/proc/self/fd/" + std::to_string(file_.get()); }
+
     Fd file_;
-    std::string path_;
-    bool renamed_ = false;
+    std::string path_; // empty while the file has no name
+    bool published_ = false;
 };
 
-// ---- Extended attributes --------------------------------------------------
+// ---- Extended attributes and inode flags ----------------------------------
 
 // Reads a list or a value whose size the call reports: call(nullptr, 0)
 // gives the size, call(buffer, size) fills it.
@@ -393,15 +472,14 @@ bool ReplaceByRename(const std::string& path, const Target& target, std::span<co
         || named.st_ino != target.info.st_ino)
         return false;
     const std::string folder = DirectoryOf(*real);
-    const std::unique_ptr<TemporaryFile> temp = TemporaryFile::create(folder);
+    const std::unique_ptr<TemporaryFile> temp = TemporaryFile::create(folder, 0666);
     if (!temp)
         return false;
     WriteFully(temp->fd(), bytes, -1, NoLimit);
     if (!CarryOver(target.file.get(), target.info, temp->fd()))
         return false;
-    SyncOrThrow(temp->fd());
-    temp->closeChecked();
-    const int failure = temp->renameOver(*real, false);
+    temp->finish();
+    const int failure = temp->publishOver(*real);
     if (failure == EACCES || failure == EPERM || failure == EBUSY || failure == EXDEV)
         return false; // the folder does not allow it (a sticky folder, a mount point)
     if (failure != 0)
@@ -414,13 +492,14 @@ bool ReplaceByRename(const std::string& path, const Target& target, std::span<co
 // lets the signal handlers put them back too.
 class OldBytesKept {
 public:
-    OldBytesKept(int fd, const std::vector<std::uint8_t>& old)
+    OldBytesKept(int fd, const std::vector<std::uint8_t>& old, const std::string& recovery)
     {
         const CleanupSignalsHeld held;
         inPlaceFd = fd;
         oldBytes = old.data();
         oldSize = old.size();
         touchedEnd = 0;
+        std::memcpy(recoveryPath, recovery.c_str(), recovery.size() + 1);
         cleanup = PutBackOldBytes;
     }
     ~OldBytesKept() { cleanup = NothingToClean; }
@@ -429,10 +508,96 @@ public:
 
     // The old bytes before end may change from now on.
     static void mayTouch(std::size_t end) { touchedEnd = std::max(touchedEnd.load(), std::min(end, oldSize)); }
-    static void putBack() { PutBackInPlace(); }
+    static bool putBack()
+    {
+        const CleanupSignalsHeld held;
+        cleanup = NothingToClean;
+        return PutBackInPlace();
+    }
 };
 
-void WriteInPlace(Target& target, std::span<const std::uint8_t> bytes)
+// The folder for copies of old contents that cannot go beside their file:
+// $XDG_STATE_HOME/rm4fontzudez, by default ~/.local/state/rm4fontzudez.
+std::optional<std::string> StateFolder()
+{
+    std::string base;
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
+        base = state;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+        base = std::string(home) + "/.local";
+        (void)::mkdir(base.c_str(), 0700);
+        base += "/state";
+    } else {
+        return std::nullopt;
+    }
+    (void)::mkdir(base.c_str(), 0700);
+    const std::string folder = base + "/rm4fontzudez";
+    (void)::mkdir(folder.c_str(), 0700);
+    return folder;
+}
+
+// A copy of the old contents of a file saved in place, on disk and synced
+// before the file is touched, so that a program killed halfway through the
+// save (SIGKILL, a power cut) leaves them: NAME.rm4old beside the file
+// (NAME.rm4old-XXXXXXXX when that is taken), or in the state folder when
+// the file's folder takes no new file. Removed once the save is done or the
+// old bytes are back. Without any place for it the save goes on without.
+class RecoveryCopy {
+public:
+    RecoveryCopy(const std::string& path, const std::vector<std::uint8_t>& old)
+    {
+        const std::string real = RealPath(path).value_or(path);
+        const std::string name = NameOf(real) + ".rm4old";
+        if (!makeIn(DirectoryOf(real), name, old)) {
+            if (const std::optional<std::string> state = StateFolder())
+                (void)makeIn(*state, name, old);
+        }
+    }
+    ~RecoveryCopy() { remove(); }
+    RecoveryCopy(const RecoveryCopy&) = delete;
+    RecoveryCopy& operator=(const RecoveryCopy&) = delete;
+
+    const std::string& path() const { return path_; }
+    // The copy is no longer this object's to remove.
+    void forget() { path_.clear(); }
+    // The save is done: the copy goes.
+    void remove()
+    {
+        if (path_.empty())
+            return;
+        const CleanupSignalsHeld held;
+        (void)::unlink(path_.c_str());
+        cleanup = NothingToClean;
+        path_.clear();
+    }
+
+private:
+    bool makeIn(const std::string& folder, const std::string& name, const std::vector<std::uint8_t>& old)
+    {
+        try {
+            const std::unique_ptr<TemporaryFile> copy = TemporaryFile::create(folder, 0600);
+            if (!copy)
+                return false;
+            WriteFully(copy->fd(), old, -1, NoLimit);
+            copy->finish();
+            for (const std::string& candidate : {name, name + '-' + RandomSuffix()}) {
+                const std::string target = folder + '/' + candidate;
+                if (target.size() < sizeof recoveryPath && copy->publishAsNew(target, true) == 0) {
+                    path_ = target;
+                    SyncDirectory(folder);
+                    return true;
+                }
+            }
+        } catch (const ImageIoError&) {
+            // No room there, or the copy may not last: the save goes on.
+        }
+        return !path_.empty();
+    }
+
+    std::string path_;
+};
+
+void WriteInPlace(const std::string& path, Target& target, std::span<const std::uint8_t> bytes)
 {
     const int fd = target.file.get();
     // Without its old contents a failure could not be undone.
@@ -443,7 +608,8 @@ void WriteInPlace(Target& target, std::span<const std::uint8_t> bytes)
     std::vector<std::uint8_t> old(static_cast<std::size_t>(target.info.st_size));
     old.resize(ReadFully(fd, old.data(), old.size(), NoLimit));
 
-    const OldBytesKept kept(fd, old);
+    RecoveryCopy recovery(path, old);
+    const OldBytesKept kept(fd, old, recovery.path());
     try {
         OldBytesKept::mayTouch(bytes.size());
         WriteFully(fd, bytes, 0, NoLimit);
@@ -453,9 +619,16 @@ void WriteInPlace(Target& target, std::span<const std::uint8_t> bytes)
                 ThrowErrno(errno);
         }
         SyncOrThrow(fd);
-    } catch (...) {
-        OldBytesKept::putBack();
-        throw;
+        recovery.remove();
+    } catch (const ImageIoError& error) {
+        // Once the old bytes are back the copy is gone; if they are not,
+        // it stays for the user.
+        const bool back = OldBytesKept::putBack();
+        const std::string copy = recovery.path();
+        recovery.forget();
+        if (back || copy.empty())
+            throw;
+        throw ImageIoError(std::string(error.what()) + "; the old contents are in " + copy, error.code());
     }
 }
 
@@ -484,13 +657,12 @@ void WriteThroughDescriptor(int fd, std::span<const std::uint8_t> bytes)
 bool SaveAsNewFile(const std::string& path, std::span<const std::uint8_t> bytes)
 {
     const std::string folder = DirectoryOf(path);
-    const std::unique_ptr<TemporaryFile> temp = TemporaryFile::create(folder);
+    const std::unique_ptr<TemporaryFile> temp = TemporaryFile::create(folder, 0666);
     if (!temp)
         ThrowErrno(errno);
     WriteFully(temp->fd(), bytes, -1, NoLimit);
-    SyncOrThrow(temp->fd());
-    temp->closeChecked();
-    const int failure = temp->renameOver(path, true);
+    temp->finish();
+    const int failure = temp->publishAsNew(path);
     if (failure == EEXIST)
         return false;
     if (failure != 0)
@@ -516,7 +688,7 @@ bool SaveToPath(const std::string& path, std::span<const std::uint8_t> bytes)
         return false;
     try {
         if (!ReplaceByRename(path, target, bytes))
-            WriteInPlace(target, bytes);
+            WriteInPlace(path, target, bytes);
     } catch (...) {
         // What did not exist before the save does not exist after it.
         if (target.createdThroughLink) {
