@@ -79,9 +79,12 @@ inline constexpr int LockWaitMs = 10000;
 //   through that descriptor: nothing the shell set up is replaced or
 //   truncated, append mode is honoured, pipes work.
 // - A new name, or a regular file with a single link, owned by the saving
-//   user, whose permission bits, group and extended attributes (ACLs
-//   included) can all be given to a new file, in a folder that lets a file
-//   be created and renamed there: the bytes go to a temporary file beside
+//   user, whose permission bits, group, extended attributes (ACLs
+//   included) and inode flags can all be given to a new file, in a folder
+//   that lets a file be created and renamed there, saved by a process that
+//   sees every attribute the file may have (one with CAP_SYS_ADMIN: the
+//   "trusted" ones are hidden from others, and a rename would lose them
+//   unseen): the bytes go to a temporary file beside
 //   it, which is synced and renamed over the target. The temporary file
 //   has no name until then where the file system allows (O_TMPFILE), so a
 //   program killed meanwhile leaves nothing; a new name is then made by

@@ -24,9 +24,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <linux/fs.h>
 #include <pthread.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -350,7 +354,56 @@ std::optional<std::vector<std::string>> AttributeNames(int fd)
     return names;
 }
 
-// Gives the new file the old one's permission bits, group and extended
+// Whether this process is shown every extended attribute a file may have:
+// those of the "trusted" namespace are hidden from all but a process with
+// CAP_SYS_ADMIN in the first user namespace, and a rename would lose them
+// unseen.
+// Asked at every save: a process may give its privileges up.
+bool SeesEveryAttribute()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    std::array<__user_cap_data_struct, 2> caps{};
+    if (::syscall(SYS_capget, &header, caps.data()) != 0
+        || (caps[CAP_SYS_ADMIN / 32].effective & (1U << (CAP_SYS_ADMIN % 32))) == 0)
+        return false;
+    // The first user namespace maps every id to itself.
+    std::FILE* map = std::fopen("/proc/self/uid_map", "re");
+    if (map == nullptr)
+        return false;
+    unsigned long inside = 1;
+    unsigned long outside = 1;
+    unsigned long count = 0;
+    const bool first = std::fscanf(map, "%lu %lu %lu", &inside, &outside, &count) == 3 && inside == 0 && outside == 0
+        && count == 4294967295UL;
+    std::fclose(map);
+    return first;
+}
+
+// The inode flags chattr sets that a new file can be given (immutable and
+// append-only files are never written at all).
+constexpr int CarriedFlags = FS_SECRM_FL | FS_UNRM_FL | FS_COMPR_FL | FS_SYNC_FL | FS_NODUMP_FL | FS_NOATIME_FL
+    | FS_JOURNAL_DATA_FL | FS_NOTAIL_FL | FS_DIRSYNC_FL | FS_TOPDIR_FL | FS_NOCOMP_FL | FS_NOCOW_FL | FS_DAX_FL
+    | FS_PROJINHERIT_FL;
+
+// Gives the new, still empty file the old one's inode flags (chattr +d,
+// +A, +C ...); false when they cannot all be given. A file system without
+// flags has none to carry.
+bool CarryFlags(int from, int to)
+{
+    int old = 0;
+    if (::ioctl(from, FS_IOC_GETFLAGS, &old) != 0)
+        return errno == ENOTTY || errno == EOPNOTSUPP || errno == EINVAL;
+    int now = 0;
+    if (::ioctl(to, FS_IOC_GETFLAGS, &now) != 0)
+        return (old & CarriedFlags) == 0;
+    if ((now & CarriedFlags) == (old & CarriedFlags))
+        return true;
+    int wanted = (now & ~CarriedFlags) | (old & CarriedFlags);
+    return ::ioctl(to, FS_IOC_SETFLAGS, &wanted) == 0 && ::ioctl(to, FS_IOC_GETFLAGS, &now) == 0
+        && (now & CarriedFlags) == (old & CarriedFlags);
+}
+
+// Gives the new file the old one's group, permission bits and extended
 // attributes, exactly; false when any of them cannot be carried over, so
 // that a rename would lose something the user had.
 bool CarryOver(int from, const struct stat& old, int to)
@@ -360,23 +413,26 @@ bool CarryOver(int from, const struct stat& old, int to)
     if (!oldNames || !newNames)
         return false;
     // What the new file got from its folder (a default ACL) and the old one
-    // lacks goes first; then every attribute of the old file is copied.
+    // lacks goes.
     for (const std::string& name : *newNames) {
         if (std::find(oldNames->begin(), oldNames->end(), name) == oldNames->end()
             && ::fremovexattr(to, name.c_str()) != 0)
             return false;
     }
+    // The group, then the bits, then the attributes: changing the group
+    // clears the set-id bits and file capabilities.
+    struct stat now {};
+    if (::fstat(to, &now) != 0 || (now.st_gid != old.st_gid && ::fchown(to, static_cast<uid_t>(-1), old.st_gid) != 0))
+        return false;
+    if (::fchmod(to, old.st_mode & 07777) != 0)
+        return false;
     for (const std::string& name : *oldNames) {
         const auto value = ReadSized(
             [from, &name](char* buffer, std::size_t size) { return ::fgetxattr(from, name.c_str(), buffer, size); });
         if (!value || ::fsetxattr(to, name.c_str(), value->data(), value->size(), 0) != 0)
             return false;
     }
-    // The group before the bits: changing it clears the set-id bits.
-    struct stat now {};
-    if (::fstat(to, &now) != 0 || (now.st_gid != old.st_gid && ::fchown(to, static_cast<uid_t>(-1), old.st_gid) != 0))
-        return false;
-    if (::fchmod(to, old.st_mode & 07777) != 0 || ::fstat(to, &now) != 0)
+    if (::fstat(to, &now) != 0)
         return false;
     return now.st_uid == old.st_uid && now.st_gid == old.st_gid && (now.st_mode & 07777) == (old.st_mode & 07777);
 }
@@ -464,7 +520,7 @@ bool StillNamed(const std::string& path, Target& target)
 // when the save must be made in place instead.
 bool ReplaceByRename(const std::string& path, const Target& target, std::span<const std::uint8_t> bytes)
 {
-    if (target.info.st_nlink != 1 || target.info.st_uid != ::geteuid())
+    if (target.info.st_nlink != 1 || target.info.st_uid != ::geteuid() || !SeesEveryAttribute())
         return false;
     const std::optional<std::string> real = RealPath(path);
     struct stat named {};
@@ -473,7 +529,8 @@ bool ReplaceByRename(const std::string& path, const Target& target, std::span<co
         return false;
     const std::string folder = DirectoryOf(*real);
     const std::unique_ptr<TemporaryFile> temp = TemporaryFile::create(folder, 0666);
-    if (!temp)
+    // Flags while the file is empty: some (+C) are taken by no other.
+    if (!temp || !CarryFlags(target.file.get(), temp->fd()))
         return false;
     WriteFully(temp->fd(), bytes, -1, NoLimit);
     if (!CarryOver(target.file.get(), target.info, temp->fd()))

@@ -110,6 +110,8 @@ TEST_P(CrashSafeSave, EndedAtAnySystemCallLeavesTheOldOrTheNewImage)
     const auto [way, signal] = GetParam();
     if (!TracingAllowed())
         GTEST_SKIP() << "this system does not allow tracing a child process";
+    if (way == Way::Rename && ::geteuid() != 0)
+        GTEST_SKIP() << "only root, who sees every attribute a file may have, saves by a rename";
 
     const test::TempDir folder("rm4crash");
     const fs::path& dir = folder.path();
