@@ -96,7 +96,9 @@ inline constexpr int LockWaitMs = 10000;
 //   ~/.local/state/rm4fontzudez where that folder takes no new file),
 //   synced before the file is touched and removed once it is synced, so
 //   that a save killed halfway leaves them on disk; where they cannot be
-//   put back after a failure, the error names that copy.
+//   put back after a failure, the error names that copy. A file the saver
+//   may write but not read is written as a plain save would write it, its
+//   old contents unknown and so not kept.
 // - FIFOs and devices are written in place; a FIFO without a reader fails
 //   at once.
 // An existing regular file is locked (flock, exclusive) for the whole save

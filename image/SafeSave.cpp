@@ -654,12 +654,23 @@ private:
     std::string path_;
 };
 
+// A file the saver may write but not read: written as a plain save would
+// write it, since its old contents cannot be kept.
+void WriteBlind(int fd, std::span<const std::uint8_t> bytes)
+{
+    WriteFully(fd, bytes, 0, NoLimit);
+    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+        ThrowErrno(errno);
+    SyncOrThrow(fd);
+}
+
 void WriteInPlace(const std::string& path, Target& target, std::span<const std::uint8_t> bytes)
 {
     const int fd = target.file.get();
-    // Without its old contents a failure could not be undone.
-    if (!target.readable)
-        ThrowErrno(EACCES);
+    if (!target.readable) {
+        WriteBlind(fd, bytes);
+        return;
+    }
     if (static_cast<std::size_t>(target.info.st_size) > InPlaceLimit)
         throw ImageIoError(io_message::FileTooLarge, EFBIG);
     std::vector<std::uint8_t> old(static_cast<std::size_t>(target.info.st_size));

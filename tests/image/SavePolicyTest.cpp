@@ -447,9 +447,9 @@ INSTANTIATE_TEST_SUITE_P(Faults, InPlaceFaultTest,
                                                       io_message::DiskFull}),
                          CaseName());
 
-// What an in-place save could not put back it does not start: a file too
-// large to keep in memory, and a file the saver may write but not read.
-TEST_F(ImageFileTest, InPlaceRefusesWhatItCouldNotPutBack)
+// A file too large to keep in memory is not written in place: its old
+// contents could not be put back.
+TEST_F(ImageFileTest, InPlaceRefusesAFileTooLargeToPutBack)
 {
     const fs::path large = dir / "large.bin";
     {
@@ -459,16 +459,21 @@ TEST_F(ImageFileTest, InPlaceRefusesWhatItCouldNotPutBack)
     fs::create_hard_link(large, dir / "large-copy.bin");
     EXPECT_EQ(MessageOf([&] { SaveFileBytes(large.string(), Pattern(256, 3)); }), io_message::FileTooLarge);
     EXPECT_EQ(fs::file_size(large), InPlaceLimit + 1);
+}
 
+// A file the saver may write but not read, in a folder the saver may not
+// write: a plain save would succeed, and so does this one, without the old
+// contents it cannot read.
+TEST_F(ImageFileTest, InPlaceWritesAFileItCannotRead)
+{
     const fs::path writeOnly = dir / "write-only.bin";
-    WriteFile(writeOnly, Pattern(256, 4));
-    fs::create_hard_link(writeOnly, dir / "write-only-copy.bin");
+    WriteFile(writeOnly, Pattern(300, 4));
     fs::permissions(writeOnly, fs::perms::owner_write);
     GiveToSaver(writeOnly);
-    EXPECT_EQ(MessageInChild(DropPrivileges, [&] { SaveFileBytes(writeOnly.string(), Pattern(256, 5)); }),
-              io_message::AccessDenied);
+    EXPECT_EQ(MessageInChild(DropPrivileges, [&] { SaveFileBytes(writeOnly.string(), Pattern(256, 5)); }), "");
     fs::permissions(writeOnly, fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(ReadFile(writeOnly), Pattern(256, 4));
+    EXPECT_EQ(ReadFile(writeOnly), Pattern(256, 5));
+    EXPECT_EQ(Listing(dir), std::vector<std::string>{"write-only.bin"});
 }
 
 } // namespace
