@@ -37,12 +37,21 @@ std::string IoErrorMessage(int errnoValue)
     }
 }
 
+bool IsValidFileName(std::string_view path) { return path.find('\0') == std::string_view::npos; }
+
+void RequireValidFileName(std::string_view path)
+{
+    if (!IsValidFileName(path))
+        throw ImageIoError(io_message::InvalidFilename, EINVAL);
+}
+
 namespace {
 
 // Opens without blocking, so that a FIFO without a writer cannot hold the
 // open up; a folder opens on Linux but is no file to read.
 Fd OpenForReading(const std::string& path)
 {
+    RequireValidFileName(path);
     Fd file = OpenOrThrow(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
     struct stat info {};
     if (::fstat(file.get(), &info) != 0)

@@ -42,6 +42,12 @@ private:
 // the system's description of the errno.
 std::string IoErrorMessage(int errnoValue);
 
+// Whether a user's text can name a file: no file system takes a NUL in a
+// name, and the system would cut the name there and reach another file.
+// Every read and save refuses such a name with "Invalid filename" before
+// it touches anything.
+bool IsValidFileName(std::string_view path);
+
 // Inputs are opened without blocking and their type checked before they are
 // read, so nothing can hang: a folder is "Access denied", a socket fails at
 // once, a FIFO without a writer reads as empty, and a pipe, FIFO or terminal

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include <csignal>
@@ -18,6 +19,9 @@
 namespace rm4 {
 
 [[noreturn]] void ThrowErrno(int errnoValue);
+
+// "Invalid filename" for a name IsValidFileName refuses.
+void RequireValidFileName(std::string_view path);
 
 // Owns a file descriptor and closes it on every path out.
 class Fd {

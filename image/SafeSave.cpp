@@ -818,6 +818,7 @@ std::optional<int> DescriptorNamed(std::string_view path)
 
 void SaveFileBytes(const std::string& path, std::span<const std::uint8_t> bytes)
 {
+    RequireValidFileName(path);
     if (path.empty())
         ThrowErrno(ENOENT);
     if (const auto fd = DescriptorNamed(path)) {
