@@ -227,6 +227,8 @@ ChipContents ReadSRecord(std::string_view text)
             counted = true;
             break;
         default: // 7, 8, 9: end, with a start address that means nothing for a ROM
+            if (dataCount != 0)
+                throw FormatError(number, "an end record holds nothing but the start address");
             CheckNothingAfterEnd(lines);
             return std::move(chip).finish();
         }

@@ -176,7 +176,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecord{"MotorolaEndMissing", Kind::Motorola, "S00600004844521B\nS104000055A6\n", 3, "no end record"},
         BadRecord{"MotorolaDataAfterCount", Kind::Motorola, "S104000055A6\nS5030001FB\nS10400016694\n", 4,
                   "no end record"},
-        BadRecord{"MotorolaAfterEnd", Kind::Motorola, "S9030000FC\nS104000055A6\n", 2, "after the end record"}),
+        BadRecord{"MotorolaAfterEnd", Kind::Motorola, "S9030000FC\nS104000055A6\n", 2, "after the end record"},
+        BadRecord{"MotorolaS9WithData", Kind::Motorola, "S104000055A6\nS9060000010203F3\n", 2,
+                  "an end record holds nothing but the start address"},
+        BadRecord{"MotorolaS8WithData", Kind::Motorola, "S104000055A6\nS805000000AA50\n", 2,
+                  "an end record holds nothing but the start address"},
+        BadRecord{"MotorolaS7WithData", Kind::Motorola, "S104000055A6\nS70600000000AA4F\n", 2,
+                  "an end record holds nothing but the start address"}),
     rm4::test::CaseName());
 
 } // namespace
