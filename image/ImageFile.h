@@ -25,6 +25,7 @@ inline constexpr const char* InvalidFilename = "Invalid filename";
 inline constexpr const char* TooManyOpenFiles = "Too many open files";
 inline constexpr const char* FileTooLarge = "File too large";
 inline constexpr const char* FileLocked = "File locked by another program";
+inline constexpr const char* TimedOut = "Timed out";
 } // namespace io_message
 
 // An input/output failure. what() is the fixed text shown to the user;
@@ -50,9 +51,12 @@ bool IsValidFileName(std::string_view path);
 
 // Inputs are opened without blocking and their type checked before they are
 // read, so nothing can hang: a folder is "Access denied", a socket fails at
-// once, a FIFO without a writer reads as empty, and a pipe, FIFO or terminal
-// that gives nothing for PipeWaitMs fails with the system's message.
+// once, a FIFO without a writer reads as empty, a pipe, FIFO or terminal
+// that gives nothing for PipeWaitMs fails with the system's message, and
+// one that is not over within InputWaitMs in all (a slow trickle) fails
+// with "Timed out".
 inline constexpr int PipeWaitMs = 500;
+inline constexpr int InputWaitMs = 10000;
 
 // The first 256 bytes of the file. A shorter file fails with
 // "Read past end of file"; a longer one is accepted.

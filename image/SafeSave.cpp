@@ -674,7 +674,7 @@ void WriteInPlace(const std::string& path, Target& target, std::span<const std::
     if (static_cast<std::size_t>(target.info.st_size) > InPlaceLimit)
         throw ImageIoError(io_message::FileTooLarge, EFBIG);
     std::vector<std::uint8_t> old(static_cast<std::size_t>(target.info.st_size));
-    old.resize(ReadFully(fd, old.data(), old.size(), NoLimit));
+    old.resize(ReadFully(fd, old.data(), old.size(), InputLimit::none()));
 
     RecoveryCopy recovery(path, old);
     const OldBytesKept kept(fd, old, recovery.path());

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -338,7 +341,7 @@ TEST(DescriptorNamed, OnlyTheNamesOfDescriptors)
 // FIFOs and sockets never hang a load or a save: what cannot be read or
 // written fails at once, or after a short wait for a pipe that stays
 // silent.
-enum class Special { FifoAlone, FifoWithSilentPeer, FifoWithData, Socket };
+enum class Special { FifoAlone, FifoWithSilentPeer, FifoWithData, FifoWithTrickle, Socket };
 
 struct NoHangCase {
     const char* name;
@@ -379,6 +382,16 @@ TEST_P(NoHangTest, FailsOrWorksWithoutWaitingForever)
     if (c.special == Special::FifoWithData) {
         ASSERT_EQ(::write(peer.get(), data.data(), data.size()), static_cast<ssize_t>(data.size()));
     }
+    // A byte every 50 ms, never a pause long enough to fail a read: the
+    // 256 bytes would take 13 s.
+    std::atomic<bool> stop{false};
+    std::jthread trickle;
+    if (c.special == Special::FifoWithTrickle) {
+        trickle = std::jthread([&] {
+            while (!stop && ::write(peer.get(), "A", 1) == 1)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        });
+    }
 
     const ChildResult result = RunInChild([&] {
         TBuf image{};
@@ -392,6 +405,7 @@ TEST_P(NoHangTest, FailsOrWorksWithoutWaitingForever)
             message = "loaded the wrong bytes";
         return message;
     });
+    stop = true;
     ASSERT_EQ(result.signal, 0) << "hung";
     EXPECT_EQ(result.text, c.message);
     if (c.save && c.special == Special::FifoWithSilentPeer) {
@@ -408,6 +422,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NoHangCase{"LoadFifoFromSilentWriter", Special::FifoWithSilentPeer, false,
                                "Resource temporarily unavailable"},
                     NoHangCase{"LoadFifoWithData", Special::FifoWithData, false, ""},
+                    // The whole input has InputWaitMs.
+                    NoHangCase{"LoadFifoFromTrickle", Special::FifoWithTrickle, false, io_message::TimedOut},
                     NoHangCase{"LoadSocket", Special::Socket, false, "No such device or address"},
                     NoHangCase{"SaveFifoWithoutReader", Special::FifoAlone, true, "No such device or address"},
                     NoHangCase{"SaveFifoWithReader", Special::FifoWithSilentPeer, true, ""},
@@ -429,6 +445,7 @@ TEST(IoErrorMessage, EveryErrnoGetsAClearText)
         {ENAMETOOLONG, io_message::InvalidFilename},
         {EMFILE, io_message::TooManyOpenFiles},
         {ENFILE, io_message::TooManyOpenFiles},
+        {ETIMEDOUT, io_message::TimedOut},
     };
     for (const auto& [code, text] : fixed)
         EXPECT_EQ(IoErrorMessage(code), text) << "errno " << code;
