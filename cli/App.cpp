@@ -3,6 +3,7 @@
 #include "cli/Render.h"
 #include "image/ImageFile.h"
 #include "tool/Commands.h"
+#include "tool/Text.h"
 #include "tool/ToolErrors.h"
 
 #include <CLI/CLI.hpp>
@@ -289,7 +290,8 @@ int RunRm4Font(int argc, const char* const* argv, std::ostream& out, std::ostrea
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e, out, err);
     } catch (const CLI::ParseError& e) {
-        err << "rm4font: " << e.what() << " (see rm4font --help)\n";
+        // The parser quotes the arguments it refuses, bytes and all.
+        err << "rm4font: " << SafeText(e.what()) << " (see rm4font --help)\n";
         return ExitError;
     }
 

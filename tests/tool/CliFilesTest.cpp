@@ -6,6 +6,7 @@
 
 #include "tool/GlyphText.h"
 #include "tool/HexRecords.h"
+#include "tool/Text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -195,6 +196,18 @@ TEST_F(Rm4FontFiles, BytesFromNamesAndFilesAreShownEscaped)
          {"preview", "clean.bin", "--text", "\u009B"},
          "",
          "rm4font: cannot send '\\xC2\\x9B' (character 1): the Italian code has no such character\n"},
+        {"bidirectional override in a name",
+         "",
+         "",
+         {"check", "a\u202Eb.bin"},
+         "",
+         "rm4font: a\\u202Eb.bin: File not found\n"},
+        {"line separator in a text",
+         "",
+         "",
+         {"preview", "clean.bin", "--text", "A\u2028B"},
+         "",
+         "rm4font: cannot send '\\u2028' (character 2): the Italian code has no such character\n"},
         {"surrogate in a text",
          "",
          "",
@@ -213,6 +226,20 @@ TEST_F(Rm4FontFiles, BytesFromNamesAndFilesAreShownEscaped)
         EXPECT_EQ(outcome.exit, hostile.err.empty() ? 0 : 2) << hostile.name;
         EXPECT_EQ(outcome.out, hostile.out) << hostile.name;
         EXPECT_EQ(outcome.err, hostile.err) << hostile.name;
+    }
+
+    // What the argument parser says about an argument it refuses quotes the
+    // argument escaped too, whatever its wording.
+    const std::vector<std::string> refused[] = {
+        {"check", "clean.bin", "--\x1b]0;PWNED\x07.bin"},
+        {"show", "clean.bin", "--slot", "\x1b[2J"},
+        {"preview", "clean.bin", "--text", "A", "--variant", "\x1b[31m\u202E"},
+    };
+    for (const std::vector<std::string>& arguments : refused) {
+        const Outcome outcome = run(arguments);
+        EXPECT_EQ(outcome.exit, 2) << arguments.back();
+        EXPECT_NE(outcome.err.find("\\x1B"), std::string::npos) << outcome.err;
+        EXPECT_EQ(SafeText(outcome.err.substr(0, outcome.err.size() - 1)) + '\n', outcome.err) << outcome.err;
     }
 
     // JSON stays valid for any name: the exact name when it is UTF-8, the
