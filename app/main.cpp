@@ -95,6 +95,9 @@ int main(int argc, char* argv[])
 {
     using namespace rm4;
 
+    // First of all: from here on a file size limit fails a write, which a
+    // save reports, instead of ending the program (the font library writes
+    // its cache at start-up).
     InstallSaveCleanup();
     // Created before the application object so that it outlives it: the
     // application reports failures through it to the very end.

@@ -120,10 +120,13 @@ inline constexpr int LockWaitMs = 10000;
 // written. The error thrown is the first one met.
 void SaveFileBytes(const std::string& path, std::span<const std::uint8_t> bytes);
 
-// Installs handlers for SIGINT, SIGTERM, SIGHUP and SIGXFSZ that remove the
+// Installs handlers for SIGINT, SIGTERM and SIGHUP that remove the
 // temporary file of a save in progress, or put back the old bytes of a
-// save in place, and then let the signal end the program as before. A
-// signal ignored when this is called stays ignored. For the programs' main.
+// save in place, and then let the signal end the program as before; a
+// signal ignored when this is called stays ignored. SIGXFSZ is ignored, so
+// that a write beyond the file size limit fails with "File too large" and
+// the save puts everything back, instead of ending the program. For the
+// programs' main, first thing.
 void InstallSaveCleanup();
 
 } // namespace rm4

@@ -58,7 +58,7 @@ std::size_t oldSize = 0;
 std::atomic<std::size_t> touchedEnd{0};
 char recoveryPath[PATH_MAX];
 
-constexpr std::array<int, 4> CleanupSignals{SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
+constexpr std::array<int, 3> CleanupSignals{SIGINT, SIGTERM, SIGHUP};
 
 sigset_t CleanupSignalSet()
 {
@@ -834,6 +834,7 @@ void SaveFileBytes(const std::string& path, std::span<const std::uint8_t> bytes)
 
 void InstallSaveCleanup()
 {
+    (void)std::signal(SIGXFSZ, SIG_IGN);
     struct sigaction action {};
     action.sa_handler = CleanUpAndRaise;
     action.sa_mask = CleanupSignalSet();

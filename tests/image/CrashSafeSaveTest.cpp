@@ -55,8 +55,6 @@ Outcome SaveEndedAt(int stop, int signal, const std::string& path, const std::ve
     if (child == 0) {
         if (signal != SIGKILL)
             InstallSaveCleanup();
-        const rlimit noCore{0, 0}; // SIGXFSZ would dump core
-        ::setrlimit(RLIMIT_CORE, &noCore);
         ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
         (void)::raise(SIGSTOP);
         try {
@@ -193,7 +191,7 @@ TEST_P(CrashSafeSave, EndedAtAnySystemCallLeavesTheOldOrTheNewImage)
 INSTANTIATE_TEST_SUITE_P(Ways, CrashSafeSave,
                          testing::Combine(testing::Values(Way::NewFile, Way::Rename, Way::InPlace,
                                                           Way::InPlaceShrinking),
-                                          testing::Values(SIGKILL, SIGINT, SIGTERM, SIGHUP, SIGXFSZ)),
+                                          testing::Values(SIGKILL, SIGINT, SIGTERM, SIGHUP)),
                          [](const auto& info) {
                              return std::string(WayName(std::get<0>(info.param)))
                                  + sigabbrev_np(std::get<1>(info.param));

@@ -196,6 +196,28 @@ TEST_F(ImageFileTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporary)
     EXPECT_EQ(Listing(dir), (std::vector<std::string>{"font.bin"}));
 }
 
+// The programs' signal set-up: a file size limit fails the save with the
+// old file kept, and the program goes on.
+TEST_F(ImageFileTest, AFileSizeLimitFailsTheSaveAndTheProgramGoesOn)
+{
+    const auto old = Pattern(256, 8);
+    WriteFile(dir / "font.bin", old);
+    fs::create_hard_link(dir / "font.bin", dir / "copy.bin");
+    const ChildResult result = RunInChild([&] {
+        InstallSaveCleanup();
+        const rlimit noCore{0, 0};
+        const rlimit limit{100, 100};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        return MessageOf([&] { SaveImageFile((dir / "font.bin").string(), ImageOf(Pattern(256, 9))); }) + ", "
+            + MessageOf([&] { SaveImageFile((dir / "new.bin").string(), ImageOf(Pattern(256, 9))); });
+    });
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.text, std::string(io_message::FileTooLarge) + ", " + io_message::FileTooLarge);
+    EXPECT_EQ(ReadFile(dir / "font.bin"), old);
+    EXPECT_EQ(Listing(dir), (std::vector<std::string>{"copy.bin", "font.bin"}));
+}
+
 TEST_F(ImageFileTest, SaveKeepsPermissionsAndSymbolicLinks)
 {
     WriteFile(dir / "font.bin", Pattern(256, 1));
