@@ -25,7 +25,7 @@ TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     desktop-file-utils appstream dpkg-dev file
     srecord
-    xvfb xauth xdotool libxcb1-dev
+    xvfb xauth xdotool libxcb1-dev strace
     clang-format clang-tidy
 )
 

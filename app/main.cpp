@@ -17,11 +17,13 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
 
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
 
 #ifndef RM4_VERSION
 #define RM4_VERSION "unknown"
@@ -66,6 +68,23 @@ bool AsksForHelpOrVersion(int argc, char** argv)
     return false;
 }
 
+// Without a session bus to talk to, the D-Bus library would start one of
+// its own (dbus-launch --autolaunch), which outlives the program and leaves
+// files in the home and temporary folders. A session that has a bus names
+// it, or has it at $XDG_RUNTIME_DIR/bus; anywhere else the program runs
+// without one.
+void StayOffAnyBusOfOurOwn()
+{
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr)
+        return;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr) {
+        struct stat bus {};
+        if (::stat((std::string(runtime) + "/bus").c_str(), &bus) == 0 && S_ISSOCK(bus.st_mode))
+            return;
+    }
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
 // Loading fontconfig's configuration and font list is the largest single
 // cost before the first frame. Started here, it runs on another core while
 // Qt connects to the display and the icon is read, and is done before the
@@ -99,6 +118,7 @@ int main(int argc, char* argv[])
     // save reports, instead of ending the program (the font library writes
     // its cache at start-up).
     InstallSaveCleanup();
+    StayOffAnyBusOfOurOwn();
     // Created before the application object so that it outlives it: the
     // application reports failures through it to the very end.
     QtDialogs dialogs;

@@ -5,7 +5,8 @@
 # there, saves the image through File, Save and the real save dialog, closes
 # the window as a window manager would, and checks the saved file and the
 # exit status; then starts the program again with the saved file named on
-# its command line; then once more under a file size limit of 0 with an empty font
+# its command line, traced, and checks that it started no session bus of
+# its own; then once more under a file size limit of 0 with an empty font
 # cache, where a save must end in the error dialog and the program go on.
 #   usage: end-to-end.sh PROGRAM CLOSE-WINDOW-TOOL
 # Every wait has a deadline and the X server and the program are ended on
@@ -110,6 +111,8 @@ export HOME=$work/home
 export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
 export XDG_RUNTIME_DIR=$work/runtime
 export QT_QPA_PLATFORM=xcb
+# No session bus: the program must not start one of its own.
+unset DBUS_SESSION_BUS_ADDRESS
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$work/out"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 cd "$work/out"
@@ -182,11 +185,16 @@ close_and_expect_success() {
 # Closing the window with nothing unsaved ends the program without a question.
 close_and_expect_success ""
 
-# The saved file named on the command line is loaded at start.
-"$program" "$work/out/glyph.bin" >"$work/program.log" 2>&1 &
+# The saved file named on the command line is loaded at start; every
+# program it runs is traced.
+strace -f -qq -o "$work/exec.trace" -e trace=execve "$program" "$work/out/glyph.bin" >"$work/program.log" 2>&1 &
 program_pid=$!
 window=$(wait_for "editor window with the file" xdotool search --onlyvisible --name '^RM4/150 Vuda Darad - glyph\.bin$' | head -n1)
 close_and_expect_success " started with a file"
+if grep -q 'dbus-launch' "$work/exec.trace"; then
+    fail "the program tried to start a session bus: $(grep dbus-launch "$work/exec.trace" | head -n1)"
+fi
+[ -e "$HOME/.dbus" ] && fail "the program left $HOME/.dbus behind"
 
 # No file may grow: the font library cannot write its cache, a save fails
 # with "File too large" in the error dialog, and the program goes on.
