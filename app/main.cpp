@@ -14,6 +14,7 @@
 #include "tool/Text.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 
 #include <algorithm>
 #include <array>
@@ -105,10 +106,11 @@ QStringList WithoutQtOptions(const QStringList& arguments)
     return left;
 }
 
-// The file the command line names, if any. --help, --version and a faulty
-// command line end the program here, with every outside text escaped and
-// the output checked.
-std::optional<QString> FileToOpen(const QStringList& arguments)
+// The file the command line names, if any, as the bytes it was given in:
+// a name that is not valid UTF-8 must reach the file system unchanged.
+// --help, --version and a faulty command line end the program here, with
+// every outside text escaped and the output checked.
+std::optional<std::string> FileToOpen(const QStringList& arguments, int argc, char** argv)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -139,7 +141,16 @@ std::optional<QString> FileToOpen(const QStringList& arguments)
     }
     if (files.isEmpty())
         return std::nullopt;
-    return files.first();
+    // The one argument that is no option, as the system gave it.
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (!optionsEnded && argument == "--")
+            optionsEnded = true;
+        else if (optionsEnded || argument.size() < 2 || argument[0] != '-')
+            return std::string(argument);
+    }
+    return QFile::encodeName(files.first()).toStdString();
 }
 
 // Whether the command line asks for help or the version: these are
@@ -213,12 +224,13 @@ int main(int argc, char* argv[])
     RmApplication::setApplicationVersion(QStringLiteral(RM4_VERSION));
     if (AsksForHelpOrVersion(argc, argv)) {
         const QCoreApplication core(argc, argv);
-        FileToOpen(WithoutQtOptions(QCoreApplication::arguments())); // prints and ends the program
+        FileToOpen(WithoutQtOptions(QCoreApplication::arguments()), argc, argv); // prints and ends the program
     }
     std::jthread fontConfig = LoadFontConfig();
     RmApplication app(argc, argv);
     RmApplication::setDesktopFileName(AppDesktopFileName());
-    const std::optional<QString> file = FileToOpen(QCoreApplication::arguments());
+    // The application object has taken Qt's own options out of argv.
+    const std::optional<std::string> file = FileToOpen(QCoreApplication::arguments(), argc, argv);
     RmApplication::setWindowIcon(ApplicationIcon());
     // Closing the last visible window must not end the program by itself:
     // the editor window's closing asks its questions first.

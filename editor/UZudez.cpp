@@ -6,6 +6,7 @@
 #include "editor/DotShape.h"
 #include "image/CodeLabels.h"
 #include "image/ImageFile.h"
+#include "tool/Text.h"
 
 #include <QFile>
 #include <QLabel>
@@ -45,6 +46,16 @@ QString NamePart(const QString& path)
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+// The name part of a path in the system's bytes, as the editor keeps it:
+// the text itself, or escaped where it is not UTF-8 (which no QString could
+// carry unchanged).
+QString NameOfLocalPath(const std::string& path)
+{
+    const std::string name = path.substr(path.find_last_of("/\\") + 1);
+    const QString text = FromUtf8(name);
+    return text.toStdString() == name ? text : FromUtf8(SafeText(name));
+}
+
 } // namespace
 
 void TZAZIREZI::FormCreate()
@@ -63,7 +74,7 @@ void TZAZIREZI::FormCreate()
 // shows as itself, so a file name holding it is shown as it is.
 void TZAZIREZI::showTitle()
 {
-    QString title = FromUtf8(TitlePrefix) + FileName;
+    QString title = FromUtf8(TitlePrefix) + FromUtf8(SafeText(FileName.toStdString()));
     setWindowTitle(title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
 }
 
@@ -299,24 +310,24 @@ void TZAZIREZI::MLOADClick()
         BufSaved = true;
     }
     if (const std::optional<QString> path = dialogs_.runOpenDialog())
-        loadFile(*path);
+        loadFile(LocalPath(*path));
     Addr = 0;
     RefreshView();
     showTitle();
 }
 
-void TZAZIREZI::loadFile(const QString& path)
+void TZAZIREZI::loadFile(const std::string& path)
 {
     // A failed load throws here and changes nothing.
-    FontBuf = LoadImageFile(LocalPath(path));
-    FileName = NamePart(path);
+    FontBuf = LoadImageFile(path);
+    FileName = NameOfLocalPath(path);
     CharModified = false;
     CharWritten = false;
     BufModified = false;
     BufSaved = false;
 }
 
-void TZAZIREZI::loadAtStart(const QString& path)
+void TZAZIREZI::loadAtStart(const std::string& path)
 {
     try {
         loadFile(path);

@@ -68,10 +68,11 @@ public:
     // deleted by their owner.
     void setHelpWindows(WindowMaker about, WindowMaker manual);
 
-    // Starts with the image file loaded as if chosen in Load. A file that
+    // Starts with the image file loaded as if chosen in Load. The path is
+    // the file's name as the system has it, byte for byte. A file that
     // cannot be loaded is reported in the error dialog once the window is
     // on the screen; the editor then goes on with the empty image.
-    void loadAtStart(const QString& path);
+    void loadAtStart(const std::string& path);
 
     // View. A dot is repainted only when its own state changed.
     void DispChar(int addr);
@@ -175,9 +176,9 @@ private:
     // Shows grid_ in the dot controls.
     void showGrid();
     void moveBy(int step);
-    // Load's step with a chosen file: image, name and flags; a failure
-    // throws before anything changes.
-    void loadFile(const QString& path);
+    // Load's step with a chosen file (its name as the system has it): image,
+    // name and flags; a failure throws before anything changes.
+    void loadFile(const std::string& path);
 
     // Edit menu.
     // A grid edit: edited becomes the grid, one step of the history.

@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -178,6 +179,42 @@ TEST_F(FileMenu, TitleShowsTheFileNameAsItIs)
         trigger("MLOAD");
         EXPECT_EQ(ShownTitle(window), Title(name));
     }
+}
+
+// What a terminal or the window manager would act on is shown escaped: a
+// title from a file name cannot retitle, break or reorder anything.
+TEST_F(FileMenu, TitleShowsControlAndFormatCharactersEscaped)
+{
+    const std::pair<QString, QString> names[] = {
+        {QString::fromUtf8("a\x1b]0;X\x07.bin"), QStringLiteral("a\\x1B]0;X\\x07.bin")},
+        {QString::fromUtf8("two\nlines.bin"), QStringLiteral("two\\x0Alines.bin")},
+        {QString::fromUtf8("a\u202Eb.bin"), QStringLiteral("a\\u202Eb.bin")},
+    };
+    for (const auto& [name, shown] : names) {
+        WriteBytes(inFolder(name), QByteArray(256, '\0'));
+        dialogs.answerOpen(inFolder(name));
+        trigger("MLOAD");
+        EXPECT_EQ(ShownTitle(window), Title(shown));
+    }
+}
+
+// A name from the command line reaches the file system byte for byte, even
+// where it is no UTF-8 and a file exists under the name a conversion to
+// text and back would give.
+TEST_F(FileMenu, AFileNamedAtStartIsOpenedByItsOwnBytes)
+{
+    const std::string folderPath = folder.path().toStdString();
+    const std::string name = "bad\xffname.bin";
+    const TBuf image = ImageWith(TopLeftGlyph);
+    WriteBytes(QFile::decodeName(QByteArray::fromStdString(folderPath + "/bad\xef\xbf\xbdname.bin")),
+               QByteArray(256, '\x55'));
+    {
+        std::ofstream file(folderPath + '/' + name, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    }
+    window.loadAtStart(folderPath + '/' + name);
+    EXPECT_EQ(window.fontBuf(), image);
+    EXPECT_EQ(ShownTitle(window), Title(QStringLiteral("bad\\xFFname.bin")));
 }
 
 // The save question inside Load, after a written glyph.
