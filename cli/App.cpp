@@ -8,6 +8,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -301,6 +303,10 @@ int RunRm4Font(int argc, const char* const* argv, std::ostream& out, std::ostrea
                 return subcommand.run();
         }
     } catch (const ToolError& e) {
+        // A reader that went away before the end ends rm4font as it ends
+        // any command: quietly, by SIGPIPE, unless the signal is ignored.
+        if (e.code() == EPIPE)
+            (void)std::raise(SIGPIPE);
         err << "rm4font: " << e.what() << '\n';
     }
     return ExitError;

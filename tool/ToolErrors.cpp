@@ -4,8 +4,9 @@
 
 namespace rm4 {
 
-ToolError::ToolError(const std::string& message)
+ToolError::ToolError(const std::string& message, int code)
     : std::runtime_error(SafeText(message))
+    , code_(code)
 {
 }
 
@@ -20,8 +21,8 @@ FormatError::FormatError(const std::string& message)
 {
 }
 
-FileError::FileError(const std::string& file, const std::string& message)
-    : ToolError(Concat(file, ": ", message))
+FileError::FileError(const std::string& file, const std::string& message, int code)
+    : ToolError(Concat(file, ": ", message), code)
 {
 }
 

@@ -135,8 +135,17 @@ TEST_F(Rm4FontFiles, AWriteErrorOnTheStandardOutputFailsTheRun)
     // in the file it wrote.
     EXPECT_EQ(dir_.read("out.hex"), WriteIntelHex(test::CleanImage()));
 
-    // A reader that stops early ends the program as usual, without a word.
+    // A reader that stops early ends the program as usual, without a word:
+    // by SIGPIPE (status 141 in a shell), also when the output is data
+    // written through the descriptor, here more than a pipe holds.
     EXPECT_EQ(runShell("\"$R\" show clean.bin | head -1 > /dev/null").err, "");
+    dir_.writeBytes("chip.bin", std::vector<std::uint8_t>(65536, 0x5A));
+    for (const char* command : {"convert chip.bin - --to ihex", "render clean.bin -o -"}) {
+        const Outcome outcome
+            = runShell(std::string("{ \"$R\" ") + command + "; echo $? > status; } | head -c 10 > /dev/null");
+        EXPECT_EQ(outcome.err, "") << command;
+        EXPECT_EQ(dir_.read("status"), "141\n") << command;
+    }
 }
 
 TEST_F(Rm4FontFiles, BytesFromNamesAndFilesAreShownEscaped)
