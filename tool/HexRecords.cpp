@@ -222,7 +222,7 @@ ChipContents ReadSRecord(std::string_view text)
                 throw FormatError(number, "a count record holds nothing but the count");
             if (address != dataRecords)
                 throw FormatError(number,
-                                  Concat("count record says ", std::to_string(address), " data records, the file has ",
+                                  Concat("count record says ", Counted(address, "data record"), ", the file has ",
                                          std::to_string(dataRecords)));
             counted = true;
             break;

@@ -5,6 +5,11 @@
 
 namespace rm4 {
 
+std::string Counted(std::size_t count, std::string_view noun)
+{
+    return Concat(std::to_string(count), " ", noun, count == 1 ? "" : "s");
+}
+
 std::string HexText(unsigned long value, int digits)
 {
     char text[24];

@@ -21,6 +21,10 @@ std::string Concat(const Parts&... parts)
     return text;
 }
 
+// A number with its noun, singular or plural: Counted(1, "byte") is
+// "1 byte", Counted(2, "byte") "2 bytes".
+std::string Counted(std::size_t count, std::string_view noun);
+
 // The value in upper-case hexadecimal, at least `digits` digits: HexText(45, 2)
 // is "2D", HexText(255, 4) is "00FF".
 std::string HexText(unsigned long value, int digits);

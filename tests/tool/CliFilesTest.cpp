@@ -289,6 +289,9 @@ TEST_F(Rm4FontFiles, AWholeChipDumpIsReadInEveryFormat)
                image.substr(0, image.rfind(':')) + ":10070000000102030405060708090A0B0C0D0E0F71\n"
                    + image.substr(image.rfind(':')));
     dir_.write("empty.hex", ":00000001FF\n");
+    std::vector<std::uint8_t> odd(clean.begin(), clean.end());
+    odd.push_back(0x12);
+    dir_.writeBytes("odd.bin", odd); // one byte past the image
 
     const std::string note = "2 of the 1792 bytes past the image are not $FF, the first at $0400\n";
     const std::string checkHex = "chip.hex: ok\nchip.hex: note: " + note;
@@ -298,6 +301,9 @@ TEST_F(Rm4FontFiles, AWholeChipDumpIsReadInEveryFormat)
         {"check chip.bin --fill 0", 0, "chip.bin: ok\nchip.bin: note: none of the 1792 bytes past the image is $00\n",
          ""},
         {"check empty.hex", 2, "", "rm4font: empty.hex: the records give only 0 of the 256 bytes of the image\n"},
+        {"check odd.bin", 0, "odd.bin: ok\nodd.bin: note: the one byte past the image is not $FF\n", ""},
+        {"convert odd.bin out.txt", 2, "",
+         "rm4font: odd.bin: glyph text holds the 256-byte image alone; --size 256 leaves out the 1 byte after it\n"},
         {"show chip.s19 --slot 0", 0, "slot 0  $00", showNote.c_str()},
         {"dump chip.hex", 0, "08: 01 00 00 00 00 00 00 00 \n", ""},
         {"sum chip.bin", 0, "  (image, 256 bytes)\n", ""},

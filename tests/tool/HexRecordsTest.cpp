@@ -169,6 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecord{"MotorolaTinyRecord", Kind::Motorola, "S103\n", 1, "cut short"},
         BadRecord{"MotorolaS4", Kind::Motorola, "S4030000FC\n", 1, "not an S-record"},
         BadRecord{"MotorolaCount", Kind::Motorola, "S104000055A6\nS5030002FA\nS9030000FC\n", 2, "count record says 2"},
+        BadRecord{"MotorolaCountOfOne", Kind::Motorola, "S104000055A6\nS10400016694\nS5030001FB\nS9030000FC\n", 3,
+                  "count record says 1 data record, the file has 2"},
         BadRecord{"MotorolaBeyond", Kind::Motorola, "S20501000055A4\nS804000000FB\n", 1,
                   "data at $10000 lies beyond the 64 KiB"},
         BadRecord{"MotorolaCountWithData", Kind::Motorola, "S104000055A6\nS50400010AF0\nS9030000FC\n", 2,
