@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <tuple>
 
 namespace rm4 {
 
@@ -109,6 +110,7 @@ void TZAZIREZI::DispChar(int addr)
     // Shown once, by the check, so that a dot that keeps its state is not
     // repainted.
     grid_ = SlotGrid(FontBuf, addr);
+    ++gridShown_;
     // A slot shown from the image starts a new history.
     history_.clear();
     CheckErrors();
@@ -278,14 +280,48 @@ void TZAZIREZI::MINFOClick() { ShowModeless(aboutWindow_, makeAbout_); }
 
 // ---- File menu and closing ----
 
-bool TZAZIREZI::dealWithUnwrittenEdits()
+// A file command that stops (a save dialog cancelled, a failure) before
+// the grid is shown anew from the image leaves the edits on the screen, so
+// the flags must still say what they are, or the next command would lose
+// them without asking.
+class TZAZIREZI::FlagsKept {
+public:
+    explicit FlagsKept(TZAZIREZI& window)
+        : window_(window)
+        , shown_(window.gridShown_)
+        , flags_{window.CharModified, window.CharWritten, window.BufModified, window.BufSaved}
+    {
+    }
+    ~FlagsKept()
+    {
+        if (!through_ && window_.gridShown_ == shown_) {
+            std::tie(window_.CharModified, window_.CharWritten, window_.BufModified, window_.BufSaved) = flags_;
+            window_.DispData(window_.Addr);
+        }
+    }
+    FlagsKept(const FlagsKept&) = delete;
+    FlagsKept& operator=(const FlagsKept&) = delete;
+
+    // The command went through: its flags stay.
+    void wentThrough() { through_ = true; }
+
+private:
+    TZAZIREZI& window_;
+    int shown_;
+    std::tuple<bool, bool, bool, bool> flags_;
+    bool through_ = false;
+};
+
+bool TZAZIREZI::dealWithUnwrittenEdits(std::optional<FlagsKept>& kept)
 {
-    if (!hasUnwrittenEdits())
-        return true;
-    if (!AskWriteCharacter())
+    const bool edits = hasUnwrittenEdits();
+    if (edits && !AskWriteCharacter())
         return false;
-    CharModified = false;
-    CharWritten = true;
+    kept.emplace(*this);
+    if (edits) {
+        CharModified = false;
+        CharWritten = true;
+    }
     return true;
 }
 
@@ -300,7 +336,8 @@ TZAZIREZI::SaveAnswer TZAZIREZI::AskSaveImage(const QString& title)
 
 void TZAZIREZI::MLOADClick()
 {
-    if (!dealWithUnwrittenEdits())
+    std::optional<FlagsKept> kept;
+    if (!dealWithUnwrittenEdits(kept))
         return;
     const SaveAnswer answer = AskSaveImage(ConfirmationTitle);
     if (answer == SaveAnswer::Cancelled)
@@ -370,13 +407,15 @@ bool TZAZIREZI::saveImage()
 
 void TZAZIREZI::MSAVEClick()
 {
-    if (dealWithUnwrittenEdits())
+    std::optional<FlagsKept> kept;
+    if (dealWithUnwrittenEdits(kept))
         saveImage();
 }
 
 void TZAZIREZI::MEXITClick()
 {
-    if (!dealWithUnwrittenEdits())
+    std::optional<FlagsKept> kept;
+    if (!dealWithUnwrittenEdits(kept))
         return;
     switch (AskSaveImage(WarningTitle)) {
     case SaveAnswer::Cancelled: return; // nothing was saved: the program goes on with its changes
@@ -387,6 +426,7 @@ void TZAZIREZI::MEXITClick()
     case SaveAnswer::NothingToSave:
     case SaveAnswer::Discarded: break;
     }
+    kept->wentThrough();
     dialogs_.endProgram(0);
 }
 

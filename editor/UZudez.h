@@ -21,6 +21,8 @@
 #include <array>
 #include <exception>
 #include <functional>
+#include <optional>
+#include <string>
 #include <utility>
 
 class QAction;
@@ -206,10 +208,14 @@ private:
     {
         RunGuarded(dialogs_, std::forward<Handler>(handler));
     }
+    // The editing flags a file command puts back when it stops.
+    class FlagsKept;
     // The write prompt before Load, Save and Exit, after which the current
     // glyph counts as dealt with. False when the user said Yes and Write
-    // refused the glyph: the command stops and the edits stay.
-    bool dealWithUnwrittenEdits();
+    // refused the glyph: the command stops and the edits stay. Otherwise
+    // kept holds the flags from before the prompt's own changes (a Write
+    // answered Yes stays done).
+    bool dealWithUnwrittenEdits(std::optional<FlagsKept>& kept);
     // Save after its write prompt; false when the dialog was cancelled.
     bool saveImage();
 
@@ -227,6 +233,8 @@ private:
     QString FileName = QStringLiteral("NoName");
     // The grid the dot controls show: the glyph being edited.
     GlyphGrid grid_;
+    // How many times the grid was shown anew from the image.
+    int gridShown_ = 0;
     // The edits of the slot shown, for Undo and Redo.
     GlyphHistory history_;
     // A file given at start that could not be loaded, reported once the

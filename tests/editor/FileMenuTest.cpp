@@ -420,6 +420,56 @@ INSTANTIATE_TEST_SUITE_P(Commands, RefusedWrite,
                                          RefusedWriteCase{"Exit", "MEXIT"}),
                          CaseName());
 
+// A command that stops after No to the write prompt (its save dialog
+// cancelled, or its save failing) leaves the edits on the screen, and the
+// flags as they were before it started: moving on asks about the edits
+// again instead of losing them.
+struct StoppedCase {
+    const char* name;
+    friend void PrintTo(const StoppedCase& c, std::ostream* out) { *out << c.name; }
+    const char* item;
+    bool savePrompt; // the command asks "Save?" first, answered Yes
+    bool failing; // the save fails instead of being cancelled
+};
+
+class StoppedCommand : public FileMenu, public testing::WithParamInterface<StoppedCase> {};
+
+TEST_P(StoppedCommand, LeavesTheFlagsAsTheyWere)
+{
+    const StoppedCase& c = GetParam();
+    writeTopLeftGlyph();
+    click(3, 5);
+    const std::string edited = grid();
+    const Flags before = currentFlags();
+    ASSERT_EQ(before, (Flags{true, false, true, false}));
+    dialogs.answerYesNo(false); // the write prompt
+    if (c.savePrompt)
+        dialogs.answerYesNo(true);
+    dialogs.answerSave(c.failing ? std::optional(inFolder(QStringLiteral("missing/font.bin"))) : std::nullopt);
+    if (c.failing)
+        dialogs.answerError(Dialogs::ErrorChoice::Ok);
+    trigger(c.item);
+
+    EXPECT_EQ(dialogs.calls().front(), WritePrompt);
+    EXPECT_EQ(dialogs.calls().back().kind, c.failing ? Kind::Error : Kind::Save);
+    EXPECT_EQ(grid(), edited);
+    EXPECT_EQ(currentFlags(), before);
+    EXPECT_EQ(text("Laddr"), QStringLiteral("$00 *"));
+
+    dialogs.clearCalls();
+    dialogs.answerYesNo(false);
+    press("BNEXT");
+    EXPECT_EQ(dialogs.calls(), Calls{WritePrompt});
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, StoppedCommand,
+                         testing::Values(StoppedCase{"Load", "MLOAD", true, false},
+                                         StoppedCase{"Save", "MSAVE", false, false},
+                                         StoppedCase{"Exit", "MEXIT", true, false},
+                                         StoppedCase{"SaveFailing", "MSAVE", false, true},
+                                         StoppedCase{"ExitWithItsSaveFailing", "MEXIT", true, true}),
+                         CaseName());
+
 // ---- Input/output failures ----
 
 struct LoadFailureCase {
