@@ -107,7 +107,7 @@ public:
         // looking for the file: it goes as typed, for the save to refuse.
         if (typed.size() == 1 && !IsValidFileName(QFile::encodeName(typed.first()).toStdString())) {
             finalPath_ = typed.first();
-            QDialog::accept();
+            done(QDialog::Accepted);
             return;
         }
         // A folder name opens the folder; Qt's own handling does that.

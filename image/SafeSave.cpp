@@ -12,10 +12,10 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string_view>
@@ -197,7 +197,7 @@ public:
                 return nullptr;
         }
         for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string path = TemporaryName(folder);
+            std::string path = temporaryName(folder);
             if (path.size() >= sizeof temporaryPath) {
                 errno = ENAMETOOLONG;
                 return nullptr;
@@ -279,7 +279,7 @@ public:
         // One hold for both steps keeps the time between them short.
         const CleanupSignalsHeld held;
         for (int attempt = 0; path_.empty(); ++attempt) {
-            std::string path = TemporaryName(DirectoryOf(target));
+            std::string path = temporaryName(DirectoryOf(target));
             if (path.size() >= sizeof temporaryPath)
                 return ENAMETOOLONG;
             if (::linkat(AT_FDCWD, procPath().c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
@@ -304,7 +304,7 @@ private:
     {
     }
 
-    static std::string TemporaryName(const std::string& folder) { return folder + "/.rm4save-" + RandomSuffix(); }
+    static std::string temporaryName(const std::string& folder) { return folder + "/.rm4save-" + RandomSuffix(); }
 
     std::string procPath() const { return "/proc/self/fd/" + std::to_string(file_.get()); }
 
@@ -367,16 +367,11 @@ bool SeesEveryAttribute()
         || (caps[CAP_SYS_ADMIN / 32].effective & (1U << (CAP_SYS_ADMIN % 32))) == 0)
         return false;
     // The first user namespace maps every id to itself.
-    std::FILE* map = std::fopen("/proc/self/uid_map", "re");
-    if (map == nullptr)
-        return false;
+    std::ifstream map("/proc/self/uid_map");
     unsigned long inside = 1;
     unsigned long outside = 1;
     unsigned long count = 0;
-    const bool first = std::fscanf(map, "%lu %lu %lu", &inside, &outside, &count) == 3 && inside == 0 && outside == 0
-        && count == 4294967295UL;
-    std::fclose(map);
-    return first;
+    return static_cast<bool>(map >> inside >> outside >> count) && inside == 0 && outside == 0 && count == 4294967295UL;
 }
 
 // The inode flags chattr sets that a new file can be given (immutable and
@@ -637,8 +632,13 @@ private:
                 return false;
             WriteFully(copy->fd(), old, -1, NoLimit);
             copy->finish();
-            for (const std::string& candidate : {name, name + '-' + RandomSuffix()}) {
-                const std::string target = folder + '/' + candidate;
+            std::string other = name;
+            other += '-';
+            other += RandomSuffix();
+            for (const std::string& candidate : {name, other}) {
+                std::string target = folder;
+                target += '/';
+                target += candidate;
                 if (target.size() < sizeof recoveryPath && copy->publishAsNew(target, true) == 0) {
                     path_ = target;
                     SyncDirectory(folder);

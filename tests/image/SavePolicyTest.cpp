@@ -144,7 +144,7 @@ std::string SetFlags(const fs::path& path, int flags)
     int now = 0;
     const bool set = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &now) == 0 && (now |= flags, true)
         && ::ioctl(fd, FS_IOC_SETFLAGS, &now) == 0;
-    const std::string reason = set ? "" : std::string("this file system takes no inode flags: ") + std::strerror(errno);
+    std::string reason = set ? "" : std::string("this file system takes no inode flags: ") + std::strerror(errno);
     if (fd >= 0)
         ::close(fd);
     return reason;
