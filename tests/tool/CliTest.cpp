@@ -161,6 +161,15 @@ TEST_F(Rm4Font, PreviewPrintsLinesOfTheGivenWidth)
     EXPECT_EQ(run("preview clean.bin --text A --width 0").exit, 2);
 }
 
+// Qt is loaded only to draw: the other subcommands start without it.
+TEST_F(Rm4Font, LinksNoQtLibrary)
+{
+    const Outcome outcome = runShell("ldd \"$R\"");
+    ASSERT_EQ(outcome.exit, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("libc.so"), std::string::npos) << outcome.out;
+    EXPECT_EQ(outcome.out.find("libQt"), std::string::npos) << outcome.out;
+}
+
 // rm4font without its drawing module, or beside one it must refuse: render
 // and preview -o fail in one line, exit 2 and write nothing; the other
 // subcommands never load it and work as ever.
