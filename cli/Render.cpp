@@ -18,8 +18,8 @@ SheetRequest SheetOf(const TBuf& image, const std::string& title, int scale)
     request.title = title;
     request.scale = scale;
     for (int slot = 0; slot < SlotCount; ++slot)
-        request.cells[static_cast<std::size_t>(slot)] = {SlotPicture(image, SlotAddr(slot)), SlotHeading(slot),
-                                                         CodeLabel(slot)};
+        request.cells[static_cast<std::size_t>(slot)]
+            = {SlotPicture(image, SlotAddr(slot)), SlotHeading(slot), CodeLabel(slot)};
     return request;
 }
 
@@ -52,8 +52,7 @@ std::string DrawPng(const PngOptions& png, Draw draw)
 void SaveDrawn(const DrawnPng& drawn, const std::string& path)
 {
     switch (drawn.outcome) {
-    case DrawnPng::Outcome::Drawn:
-        break;
+    case DrawnPng::Outcome::Drawn: break;
     case DrawnPng::Outcome::TooLarge:
         throw ToolError(Concat("the picture would be ", SizeText(drawn), " pixels, over the limit of ",
                                std::to_string(MaxPicturePixels / 1'000'000), " million pixels"));

@@ -197,8 +197,8 @@ TEST_P(DrawModuleMissing, OnlyDrawingFailsAndSaysWhy)
     else if (c.module != nullptr)
         fs::copy_file(c.module, place);
 
-    for (const char* line : {"bin/rm4font render clean.bin -o out.png",
-                             "bin/rm4font preview clean.bin --text A -o out.png"}) {
+    for (const char* line :
+         {"bin/rm4font render clean.bin -o out.png", "bin/rm4font preview clean.bin --text A -o out.png"}) {
         const Outcome outcome = runShell(line);
         EXPECT_EQ(outcome.exit, 2) << line;
         EXPECT_EQ(outcome.out, "") << line;
@@ -213,7 +213,8 @@ TEST_P(DrawModuleMissing, OnlyDrawingFailsAndSaysWhy)
 
 INSTANTIATE_TEST_SUITE_P(
     Modules, DrawModuleMissing,
-    testing::Values(ModuleCase{"Missing", nullptr, "librm4draw.so: cannot open shared object file: No such file or directory"},
+    testing::Values(ModuleCase{"Missing", nullptr,
+                               "librm4draw.so: cannot open shared object file: No such file or directory"},
                     ModuleCase{"NotALibrary", "", "librm4draw.so: invalid ELF header"},
                     ModuleCase{"WithoutTheEntryPoint", RM4_SOME_LIBRARY, "undefined symbol: rm4_draw_functions"},
                     ModuleCase{"OfAnotherVersion", RM4_STALE_DRAW_MODULE,
