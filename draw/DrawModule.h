@@ -68,7 +68,7 @@ inline constexpr int DrawInterfaceVersion = 1;
 
 // The one symbol the module exports: a function of no arguments returning
 // its DrawFunctions.
-inline constexpr const char* DrawModuleEntry = "rm4_draw_functions";
+inline constexpr const char* DrawModuleEntry = "Rm4DrawFunctions";
 using DrawModuleEntryFunction = const DrawFunctions* (*)();
 
 } // namespace rm4

@@ -5,10 +5,10 @@
 
 #include <type_traits>
 
-extern "C" __attribute__((visibility("default"))) const rm4::DrawFunctions* rm4_draw_functions()
+extern "C" __attribute__((visibility("default"))) const rm4::DrawFunctions* Rm4DrawFunctions()
 {
-    static constexpr rm4::DrawFunctions functions{rm4::DrawInterfaceVersion, rm4::DrawSheetPng, rm4::DrawPagePng};
-    return &functions;
+    static constexpr rm4::DrawFunctions Offered{rm4::DrawInterfaceVersion, rm4::DrawSheetPng, rm4::DrawPagePng};
+    return &Offered;
 }
 
-static_assert(std::is_same_v<decltype(&rm4_draw_functions), rm4::DrawModuleEntryFunction>);
+static_assert(std::is_same_v<decltype(&Rm4DrawFunctions), rm4::DrawModuleEntryFunction>);

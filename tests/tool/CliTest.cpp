@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ModuleCase{"Missing", nullptr,
                                "librm4draw.so: cannot open shared object file: No such file or directory"},
                     ModuleCase{"NotALibrary", "", "librm4draw.so: invalid ELF header"},
-                    ModuleCase{"WithoutTheEntryPoint", RM4_SOME_LIBRARY, "undefined symbol: rm4_draw_functions"},
+                    ModuleCase{"WithoutTheEntryPoint", RM4_SOME_LIBRARY, "undefined symbol: Rm4DrawFunctions"},
                     ModuleCase{"OfAnotherVersion", RM4_STALE_DRAW_MODULE,
                                "librm4draw.so was built for another version of rm4font"}),
     test::CaseName());
