@@ -92,8 +92,9 @@ QSize SlotCellSize(int scale) { return {SlotCellWidth * scale, SlotCellHeight * 
 
 QPoint SlotCellDotCentre(int row, int column, int scale)
 {
-    return {(CellPadX + (column - 1) * DotPitchX + DotPitchX / 2) * scale,
-            (CellPadY + LabelHeight + (row - 1) * DotPitchY + DotPitchY / 2) * scale};
+    // The centre of the dot's pitch, in half units.
+    return {(2 * CellPadX + (2 * column - 1) * DotPitchX) * scale / 2,
+            (2 * (CellPadY + LabelHeight) + (2 * row - 1) * DotPitchY) * scale / 2};
 }
 
 QImage RenderSlotCell(const GlyphGrid& picture, const SlotCellText& text, int scale)
@@ -105,8 +106,9 @@ QSize SlotCellSize(double scale) { return {Pixels(SlotCellWidth, scale), Pixels(
 
 QPointF SlotCellDotCentre(int row, int column, double scale)
 {
-    return {(CellPadX + (column - 1) * DotPitchX + DotPitchX / 2) * scale,
-            (CellPadY + LabelHeight + (row - 1) * DotPitchY + DotPitchY / 2) * scale};
+    // The centre of the dot's pitch, in half units.
+    return {(2 * CellPadX + (2 * column - 1) * DotPitchX) * scale / 2,
+            (2 * (CellPadY + LabelHeight) + (2 * row - 1) * DotPitchY) * scale / 2};
 }
 
 QImage RenderSlotCell(const GlyphGrid& picture, const SlotCellText& text, double scale)

@@ -84,14 +84,14 @@ std::vector<DesignBox> DesignBoxes()
 
 // Font heights in design units.
 struct DesignFont {
-    Window window;
     const char* name;
+    Window window;
     int height;
 };
 
 constexpr DesignFont DesignFonts[] = {
-    {Window::Editor, "Laddr", 27}, {Window::Editor, "Label1", 27}, {Window::Editor, "LERROR", 27},
-    {Window::Editor, "Memo1", 27}, {Window::Editor, "BNEXT", 24},  {Window::Manual, "Memo1", 27},
+    {"Laddr", Window::Editor, 27}, {"Label1", Window::Editor, 27}, {"LERROR", Window::Editor, 27},
+    {"Memo1", Window::Editor, 27}, {"BNEXT", Window::Editor, 24},  {"Memo1", Window::Manual, 27},
 };
 
 struct Density {
@@ -132,6 +132,7 @@ protected:
         return editor;
     }
 
+public:
     QScreen* screen = nullptr;
     ScriptedDialogs dialogs;
     TZAZIREZI editor{dialogs};

@@ -66,6 +66,7 @@ protected:
 
     static QRect frameOf(const QWidget& window) { return window.geometry().marginsAdded(Frame); }
 
+public:
     QScreen* screen = nullptr;
     QRect area;
     ScriptedDialogs dialogs;

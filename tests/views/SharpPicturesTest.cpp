@@ -40,6 +40,7 @@ protected:
     // What the widget shows, in device pixels.
     static QImage shown(QWidget& widget) { return widget.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
+public:
     QScreen* screen = nullptr;
     ScriptedDialogs dialogs;
     TZAZIREZI editor{dialogs};
