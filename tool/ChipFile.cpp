@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace rm4 {
 
 namespace {
@@ -121,6 +123,15 @@ ChipFile ChipFileFromContents(std::span<const std::uint8_t> contents, FileFormat
 
 ChipFile ReadChipFileByContents(const std::string& path)
 {
+    // A device has no end to read up to (/dev/zero): its first 256 bytes
+    // are the image, as they always were.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode)) {
+        const TBuf image = LoadImageFile(path);
+        ChipFile file;
+        file.chip = WholeChip({image.begin(), image.end()});
+        return file;
+    }
     return ChipFileFromContents(ReadFileBytes(path, MaxTextFileSize), GuessFormat(path));
 }
 

@@ -59,7 +59,8 @@ private:
 // image ("Read past end of file") and fit the 64 KiB of the largest chip
 // ("File too large"); a record or glyph-text file must be valid and give
 // every byte of the image, or it is a NotValidFile. Throws ImageIoError or
-// NotValidFile.
+// NotValidFile. A device (/dev/zero) gives the image alone, from its
+// first 256 bytes, as raw binary.
 ChipFile ReadChipFileByContents(const std::string& path);
 ChipFile ChipFileFromContents(std::span<const std::uint8_t> contents, FileFormat byEnding);
 
