@@ -12,6 +12,10 @@
 #include "tool/ImageFormats.h"
 
 #include <QAction>
+#include <QProcess>
+#include <QTimer>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -320,6 +324,37 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"RawOneByteShort", "short.bin", std::string(255, '\x55'), "Read past end of file."},
                     RefusedCase{"RawBeyondTheLargestChip", "big.bin", std::string(0x10001, '\x55'), "File too large."}),
     CaseName());
+
+// A FIFO whose writer gives a byte now and then and never ends: the load
+// stops after the core's limit for a whole input, and the window goes on
+// meanwhile.
+TEST_F(ChipFiles, TrickleThroughAFifoTimesOutWithTheWindowResponsive)
+{
+    const std::string fifo = dir.file("trickle.hex");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    QProcess writer;
+    writer.start(QStringLiteral("sh"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("exec 3>\"$1\"; while printf : >&3; do "
+                                 "sleep 0.2; done"),
+                  QStringLiteral("sh"), QString::fromStdString(fifo)});
+    ASSERT_TRUE(writer.waitForStarted());
+    const TBuf image = window.fontBuf();
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(100);
+
+    dialogs.answerError(Dialogs::ErrorChoice::Ok);
+    load("trickle.hex");
+
+    EXPECT_EQ(dialogs.calls(), (Calls{OpenDialog, ErrorDialog(QStringLiteral("Timed out."))}));
+    EXPECT_EQ(window.fontBuf(), image);
+    EXPECT_EQ(window.fileName(), QStringLiteral("NoName"));
+    EXPECT_GT(ticks, 10); // the load waited about 10 s with the events going on
+    writer.kill();
+    writer.waitForFinished();
+}
 
 } // namespace
 } // namespace rm4::test
