@@ -16,7 +16,10 @@ const char* const WarningTitle = QT_TRANSLATE_NOOP("rm4::TZAZIREZI", "Warning");
 // A count as the user's guide writes it: "1,792".
 QString Count(std::size_t count) { return QLocale(QLocale::English).toString(static_cast<qulonglong>(count)); }
 
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 } // namespace
 

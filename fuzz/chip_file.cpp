@@ -11,7 +11,10 @@
 
 namespace {
 
-bool SameChip(const rm4::ChipContents& a, const rm4::ChipContents& b) { return a.bytes == b.bytes && a.given == b.given; }
+bool SameChip(const rm4::ChipContents& a, const rm4::ChipContents& b)
+{
+    return a.bytes == b.bytes && a.given == b.given;
+}
 
 } // namespace
 

@@ -7,7 +7,6 @@
 #include "tests/support/CaseName.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
-#include "tests/tool/Fixtures.h"
 #include "tool/GlyphText.h"
 #include "tool/ImageFormats.h"
 
@@ -35,6 +34,15 @@ const Call OpenDialog{Kind::Open, {}, {}};
 Call SaveDialog(const std::string& preset) { return {Kind::Save, {}, QString::fromStdString(preset)}; }
 Call Question(const QString& text) { return {Kind::YesNo, QStringLiteral("Warning"), text}; }
 Call ErrorDialog(const QString& message) { return {Kind::Error, {}, message}; }
+
+// Every slot empty with its end mark: an image rm4font check passes.
+TBuf CleanImage()
+{
+    TBuf image{};
+    for (int slot = 0; slot < SlotCount; ++slot)
+        image[static_cast<std::size_t>(slot * SlotSize + SlotSize - 1)] = 0x01;
+    return image;
+}
 
 bool HaveSrecCat() { return RunProgram({"srec_cat", "-VERSion"}, {.out = "/dev/null", .err = "/dev/null"}) == 0; }
 
