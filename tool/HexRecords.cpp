@@ -386,7 +386,7 @@ std::string WriteSRecord(const ChipContents& chip, const RecordLayout& layout)
 {
     CheckWritable(chip.size());
     const int dataType = layout.dataType >= 1 && layout.dataType <= 3 ? layout.dataType : 1;
-    const auto addressBytes = static_cast<std::size_t>(dataType + 1);
+    const std::size_t addressBytes = static_cast<std::size_t>(dataType) + 1;
     std::string text;
     if (layout.header) {
         const std::size_t length = std::min(layout.header->size(), MaxSRecordData(1));

@@ -70,9 +70,9 @@ void RunSrecCat(const TempDir& dir, const Bytes& chip, const std::string& name, 
     arguments.insert(arguments.end(), output.begin(), output.end());
     arguments.insert(arguments.end(), {"-o", dir.file(name)});
     const bool intel = name.ends_with(".hex");
-    arguments.push_back(intel ? "-intel" : "-motorola");
+    arguments.emplace_back(intel ? "-intel" : "-motorola");
     if (intel)
-        arguments.push_back("-output_block_size=16");
+        arguments.emplace_back("-output_block_size=16");
     ASSERT_EQ(RunProgram(arguments, {.err = "/dev/null"}), 0) << name;
     std::filesystem::remove(bin);
 }
@@ -115,7 +115,7 @@ protected:
 
     void load(const std::string& name)
     {
-        dialogs.answerOpen(QString::fromStdString(dir.file(name)));
+        dialogs.answerOpen(QString::fromStdString(dir_.file(name)));
         trigger("MLOAD");
     }
 
@@ -132,11 +132,11 @@ protected:
 
     void save(const std::string& name)
     {
-        dialogs.answerSave(QString::fromStdString(dir.file(name)));
+        dialogs.answerSave(QString::fromStdString(dir_.file(name)));
         trigger("MSAVE");
     }
 
-    TempDir dir{"rm4chipfiles"};
+    TempDir dir_{"rm4chipfiles"};
 };
 
 // ---- Loaded and saved back ----
@@ -161,7 +161,7 @@ TEST_P(RoundTrip, SavesTheChipLoadedWithTheNewImageByteForByte)
     if ((IsRecordFile(c.loaded) || IsRecordFile(c.saved)) && !HaveSrecCat())
         GTEST_SKIP() << "srec_cat (package srecord) is not installed";
     const Bytes chip = Chip(c.chipSize);
-    c.makeLoaded(dir, chip, c.loaded);
+    c.makeLoaded(dir_, chip, c.loaded);
     load(c.loaded);
     ASSERT_EQ(dialogs.calls(), Calls{OpenDialog});
     EXPECT_EQ(window.fileName().toStdString(), c.loaded);
@@ -183,16 +183,16 @@ TEST_P(RoundTrip, SavesTheChipLoadedWithTheNewImageByteForByte)
     if (c.imageOnly)
         edited.resize(ImageSize);
     const std::string expected = "expected-" + std::string(c.saved);
-    c.makeSaved(dir, edited, expected);
-    EXPECT_EQ(dir.read(c.saved), dir.read(expected));
+    c.makeSaved(dir_, edited, expected);
+    EXPECT_EQ(dir_.read(c.saved), dir_.read(expected));
 
-    EXPECT_EQ(RunProgram({RM4_RM4FONT, "check", dir.file(c.saved)}, {.out = "/dev/null"}), 0);
+    EXPECT_EQ(RunProgram({RM4_RM4FONT, "check", dir_.file(c.saved)}, {.out = "/dev/null"}), 0);
     if (IsRecordFile(c.saved)) {
         const bool intel = GuessFormat(c.saved) == FileFormat::IntelHex;
-        ASSERT_EQ(RunProgram({"srec_cat", dir.file(c.saved), intel ? "-intel" : "-motorola", "-o", dir.file("back.bin"),
-                              "-binary"}),
+        ASSERT_EQ(RunProgram({"srec_cat", dir_.file(c.saved), intel ? "-intel" : "-motorola", "-o",
+                              dir_.file("back.bin"), "-binary"}),
                   0);
-        EXPECT_EQ(dir.readBytes("back.bin"), edited);
+        EXPECT_EQ(dir_.readBytes("back.bin"), edited);
     }
 }
 
@@ -242,7 +242,7 @@ TEST_P(Loss, AsksFirstAndNoWritesNothing)
     const LossCase& c = GetParam();
     if (IsRecordFile(c.loaded) && !HaveSrecCat())
         GTEST_SKIP() << "srec_cat (package srecord) is not installed";
-    c.makeLoaded(dir, Chip(2048), c.loaded);
+    c.makeLoaded(dir_, Chip(2048), c.loaded);
     load(c.loaded);
     const TBuf image = edit();
     dialogs.clearCalls();
@@ -253,9 +253,9 @@ TEST_P(Loss, AsksFirstAndNoWritesNothing)
     EXPECT_EQ(window.hasUnsavedChanges(), !c.yes);
     EXPECT_EQ(window.fileName().toStdString(), c.yes ? c.saved : c.loaded);
     if (c.yes)
-        EXPECT_EQ(dir.readBytes(c.saved), c.written(image));
+        EXPECT_EQ(dir_.readBytes(c.saved), c.written(image));
     else
-        EXPECT_FALSE(std::filesystem::exists(dir.file(c.saved)));
+        EXPECT_FALSE(std::filesystem::exists(dir_.file(c.saved)));
 }
 
 Bytes GapsFilled(const TBuf& image)
@@ -293,13 +293,13 @@ class Refused : public ChipFiles, public testing::WithParamInterface<RefusedCase
 TEST_P(Refused, ShowsTheErrorAndChangesNothing)
 {
     const RefusedCase& c = GetParam();
-    Raw(dir, Chip(2048), "chip.bin");
+    Raw(dir_, Chip(2048), "chip.bin");
     load("chip.bin");
     edit();
     const TBuf image = window.fontBuf();
     dialogs.clearCalls();
 
-    dir.write(c.file, c.contents);
+    dir_.write(c.file, c.contents);
     dialogs.answerYesNo(false); // the image edited is not saved first
     dialogs.answerError(Dialogs::ErrorChoice::Ok);
     load(c.file);
@@ -316,7 +316,7 @@ TEST_P(Refused, ShowsTheErrorAndChangesNothing)
     save("chip.bin");
     Bytes expected = Chip(2048);
     std::copy(image.begin(), image.end(), expected.begin());
-    EXPECT_EQ(dir.readBytes("chip.bin"), expected);
+    EXPECT_EQ(dir_.readBytes("chip.bin"), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -338,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
 // meanwhile.
 TEST_F(ChipFiles, TrickleThroughAFifoTimesOutWithTheWindowResponsive)
 {
-    const std::string fifo = dir.file("trickle.hex");
+    const std::string fifo = dir_.file("trickle.hex");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     QProcess writer;
     writer.start(QStringLiteral("sh"),
