@@ -156,6 +156,13 @@ private:
     void applyScale();
     // Positions and sizes; the stretching controls follow the client width.
     void layOutControls();
+    // The window's size for a client area of client pixels.
+    void resizeClient(QSize client);
+    // The client area's size, as last given by resizeClient() or by the user.
+    QSize lastClient() const;
+    // At the first show: in the middle of the screen's available area, or
+    // at its top left where the window is larger, frame included.
+    void placeOnScreen();
 
     // State and view.
     void FormCreate();
@@ -298,6 +305,9 @@ private:
     QPointer<PrintPreviewWindow> printPreview_;
 
     DesignScale scale_;
+    bool placed_ = false;
+    QSize sizedClient_;
+    QSize sizedWindow_;
 };
 
 } // namespace rm4
