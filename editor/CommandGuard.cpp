@@ -1,6 +1,7 @@
 #include "editor/CommandGuard.h"
 
 #include "image/ImageFile.h"
+#include "tool/ToolErrors.h"
 
 #include <QCoreApplication>
 
@@ -21,6 +22,9 @@ QString FailureMessage(const std::exception_ptr& failure)
         // they are; the system's own words for other errors stay as it gives
         // them.
         return QCoreApplication::translate("rm4::ImageIoError", error.what());
+    } catch (const rm4::ToolError& error) {
+        // A file read as rm4font reads it: "FILE: message", in rm4font's words.
+        return QString::fromUtf8(error.what());
     } catch (const std::bad_alloc&) {
         return QCoreApplication::translate("CommandGuard", "Out of memory");
     } catch (const std::exception& error) {
