@@ -241,6 +241,7 @@ QWidget* AllGlyphsWindow::createCompareBar()
     row->addWidget(compare_);
     row->addWidget(clearCompare_);
     row->addWidget(compared_, 1);
+    row->addStretch(); // the buttons keep their size while no file is named
     connect(compare_, &QPushButton::clicked, this, &AllGlyphsWindow::compareRequested);
     connect(clearCompare_, &QPushButton::clicked, this, &AllGlyphsWindow::clearComparison);
     showComparison();
