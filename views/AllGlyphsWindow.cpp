@@ -26,8 +26,9 @@ namespace {
 
 constexpr int Across = 7;
 constexpr int BorderUnits = 8; // the highlight around a cell
-// Room for the seven cells across and four down at the usual resolution.
-constexpr QSize DesignSize{1860, 1720};
+// Room for the comparison's bar and the seven cells across and four down
+// at the usual resolution.
+constexpr QSize DesignSize{1860, 1800};
 
 // A slot's cell to a screen reader: an item of the list of slots, selected
 // while the editor shows its slot, that the press action shows there.

@@ -90,14 +90,14 @@ PrintPreviewWindow::PrintPreviewWindow(QWidget* parent)
     top->addWidget(text_, 1);
     top->addWidget(variantCaption_);
     top->addWidget(variant_);
+    QLayout* figures = createZoomAndFigures(*top);
     auto* column = new QVBoxLayout(this);
     column->addLayout(top);
-    column->addLayout(createZoomAndFigures());
+    column->addLayout(figures);
     column->addWidget(error_);
     // The codes take what the page, as high as its lines, leaves.
     column->addWidget(codes_, 1);
     column->addWidget(note_);
-    column->addWidget(figuresName_);
     column->addWidget(area_, 2);
 
     connect(text_, &QLineEdit::textChanged, this, [this] { print(); });
@@ -106,8 +106,9 @@ PrintPreviewWindow::PrintPreviewWindow(QWidget* parent)
     print();
 }
 
-// The zoom beside the variant, the figures image below them.
-QLayout* PrintPreviewWindow::createZoomAndFigures()
+// The zoom beside the variant in the top row; the figures image, with the
+// name of the one chosen, in a row of its own below.
+QLayout* PrintPreviewWindow::createZoomAndFigures(QHBoxLayout& top)
 {
     zoomCaption_ = new QLabel(tr("&Zoom:"), this);
     zoom_ = new QComboBox(this);
@@ -128,11 +129,12 @@ QLayout* PrintPreviewWindow::createZoomAndFigures()
     connect(zoom_, &QComboBox::currentIndexChanged, this, [this] { showPage(page_->lines()); });
     connect(figuresButton_, &QPushButton::clicked, this, &PrintPreviewWindow::figuresRequested);
 
+    top.addWidget(zoomCaption_);
+    top.addWidget(zoom_);
     auto* row = new QHBoxLayout;
-    row->addWidget(zoomCaption_);
-    row->addWidget(zoom_);
-    row->addStretch(1);
     row->addWidget(figuresButton_);
+    row->addWidget(figuresName_);
+    row->addStretch(1); // the button keeps its size
     return row;
 }
 

@@ -19,6 +19,7 @@
 #include <optional>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -79,7 +80,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLayout* createZoomAndFigures();
+    QLayout* createZoomAndFigures(QHBoxLayout& top);
     void print();
     // The page of the lines at the zoom, the area as high as the page.
     void showPage(PrintedLines lines);
