@@ -13,6 +13,7 @@
 #include "views/PrintPreviewWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -188,7 +189,9 @@ TEST_P(Jump, ShowsTheSlotAskingFirstAboutUnwrittenEditsAsNextDoes)
     EXPECT_EQ(window.addr(), c.addr);
     EXPECT_EQ(all->cell(SlotOfAddr(c.addr))->highlighted(), true);
     // The editor comes to the front, where the slot is now to be worked on.
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    // (qWaitForWindowActive would count the all-glyphs window as the
+    // editor's, being its transient child.)
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &window; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Jump,
