@@ -33,7 +33,7 @@ TEST_PACKAGES=(
     desktop-file-utils appstream libglib2.0-bin shared-mime-info
     bash-completion groff-base
     srecord
-    xvfb xauth xdotool libxcb1-dev
+    xvfb xauth xdotool libxcb1-dev strace
     clang-format clang-tidy
 )
 
