@@ -298,6 +298,7 @@ void TZAZIREZI::compareWithReads()
 {
     const std::vector<QString> paths = dialogs_.runReadFilesDialog(tr("Compare with"), true);
     std::vector<ComparedRead> reads;
+    reads.reserve(paths.size());
     for (const QString& path : paths)
         reads.push_back({path, LoadImageNamed(LocalPath(path))});
     if (!reads.empty() && allGlyphs_ != nullptr)

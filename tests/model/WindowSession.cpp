@@ -192,7 +192,7 @@ std::string WindowSession::compareComparison() const
             windowDots += ' ' + std::to_string(doubt.dot.row) + ':' + std::to_string(doubt.dot.column);
         for (int row = 1; row <= 8; ++row) {
             for (int column = 1; column <= 9; ++column) {
-                const std::size_t byte = static_cast<std::size_t>(slot * SlotSize + column - 1);
+                const auto byte = static_cast<std::size_t>(slot * SlotSize + column - 1);
                 const int bit = 8 - row;
                 const bool differs = std::any_of(model_.compared.begin(), model_.compared.end(), [&](const auto& file) {
                     return ((file.second[byte] ^ model_.image[byte]) >> bit & 1) != 0;

@@ -66,6 +66,7 @@ protected:
     std::vector<QString> paths(const std::vector<std::string>& names) const
     {
         std::vector<QString> result;
+        result.reserve(names.size());
         for (const std::string& name : names)
             result.push_back(QString::fromStdString(dir_.file(name)));
         return result;
