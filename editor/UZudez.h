@@ -10,6 +10,7 @@
 #include "editor/GlyphHistory.h"
 #include "image/FontImage.h"
 #include "image/GlyphGrid.h"
+#include "tool/ChipFile.h"
 #include "ui/DesignScale.h"
 #include "views/AllGlyphsWindow.h"
 #include "views/PrintPreviewWindow.h"
@@ -59,6 +60,10 @@ public:
     bool bufModified() const { return BufModified; }
     bool bufSaved() const { return BufSaved; }
     const QString& fileName() const { return FileName; }
+    // What the file last loaded or saved holds besides the image shown in
+    // FontBuf: its format, every byte after the image, the addresses it
+    // leaves out and how its records are laid out.
+    const ChipFile& heldFile() const { return held_; }
 
     // The current glyph was edited and the edits are not dealt with yet.
     bool hasUnwrittenEdits() const { return CharModified && !CharWritten; }
@@ -227,6 +232,12 @@ private:
     bool dealWithUnwrittenEdits(std::optional<FlagsKept>& kept);
     // Save after its write prompt; false when the dialog was cancelled.
     bool saveImage();
+    // Save's step with a chosen path, its name as the system has it
+    // (UZudezFile.cpp): the file held, the image at its start, in the
+    // format the name's ending asks for, after asking first where that
+    // format cannot hold all of it. False when the answer was No: nothing
+    // was written.
+    bool saveHeldFile(const std::string& path);
 
     Dialogs& dialogs_;
 
@@ -240,6 +251,8 @@ private:
     bool BufModified = false;
     bool BufSaved = false;
     QString FileName = tr("NoName");
+    // The file FileName names, as loaded or saved; a bare image at start.
+    ChipFile held_;
     // The grid the dot controls show: the glyph being edited.
     GlyphGrid grid_;
     // How many times the grid was shown anew from the image.
