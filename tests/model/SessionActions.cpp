@@ -577,8 +577,11 @@ Action Generator::draw(const EditorModel& m, Kind kind)
     static constexpr std::array<int, 9> CompareSpots{
         FontBin, WildBin, LongBin, ChipBin, NoNameBin, SavedBin, ShortBin, EmptyBin, MissingFolder,
     };
-    a.compare = std::array{Action::Comparison::None, Action::Comparison::Files, Action::Comparison::Files,
-                           Action::Comparison::Clear}[below(4)];
+    // Ending a comparison that holds files is as likely as starting one.
+    a.compare = m.compared.empty() ? std::array{Action::Comparison::None, Action::Comparison::Files,
+                                                Action::Comparison::Files, Action::Comparison::Clear}[below(4)]
+                                   : std::array{Action::Comparison::None, Action::Comparison::Files,
+                                                Action::Comparison::Clear, Action::Comparison::Clear}[below(4)];
     for (std::size_t files = below(4); files > 0; --files) {
         const int spot = CompareSpots[below(CompareSpots.size())];
         if (std::find(a.compareSpots.begin(), a.compareSpots.end(), spot) == a.compareSpots.end())
