@@ -18,6 +18,7 @@ public:
     bool askYesNo(const QString&, const QString&) override { std::abort(); }
     std::optional<QString> runOpenDialog() override { std::abort(); }
     std::optional<QString> runSaveDialog(const QString&) override { std::abort(); }
+    std::vector<QString> runReadFilesDialog(const QString&, bool) override { std::abort(); }
     ErrorChoice showError(const QString&) override { std::abort(); }
     void endProgram(int) override { std::abort(); }
 };

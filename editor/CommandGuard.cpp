@@ -2,6 +2,7 @@
 
 #include "image/ImageFile.h"
 #include "tool/ChipFile.h"
+#include "tool/ToolErrors.h"
 
 #include <QCoreApplication>
 
@@ -38,6 +39,9 @@ QString FailureMessage(const std::exception_ptr& failure)
         // What is wrong with the file, in rm4font's words.
         return QCoreApplication::translate("CommandGuard", "Not a valid %1 file: %2")
             .arg(FormatTitle(error.format()), QString::fromUtf8(error.fault()));
+    } catch (const rm4::ToolError& error) {
+        // A file read as rm4font reads it: "FILE: message", in rm4font's words.
+        return QString::fromUtf8(error.what());
     } catch (const std::bad_alloc&) {
         return QCoreApplication::translate("CommandGuard", "Out of memory");
     } catch (const std::exception& error) {

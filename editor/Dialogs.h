@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace rm4 {
 
@@ -25,6 +26,11 @@ public:
     // final path (".bin" added where it belongs, overwriting confirmed), or
     // nothing when cancelled.
     virtual std::optional<QString> runSaveDialog(const QString& presetName) = 0;
+
+    // A dialog that chooses files to read, in any format rm4font reads,
+    // titled title: one file, or several when several is true. The chosen
+    // paths, none when cancelled.
+    virtual std::vector<QString> runReadFilesDialog(const QString& title, bool several) = 0;
 
     enum class ErrorChoice { Ok, Abort };
 

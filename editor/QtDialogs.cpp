@@ -1,6 +1,7 @@
 #include "editor/QtDialogs.h"
 
 #include "image/ImageFile.h"
+#include "tool/ImageFormats.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -68,6 +69,18 @@ int RunFileDialog(QFileDialog& dialog)
             completer->popup()->hide();
     }
     return result;
+}
+
+// The filter of every file rm4font reads by its ending: "*.bin *.hex ...".
+QString ReadableFilePatterns()
+{
+    QStringList patterns;
+    for (const FileFormat format : {FileFormat::Bin, FileFormat::IntelHex, FileFormat::SRecord, FileFormat::Text}) {
+        for (const std::string_view ending : FormatEndings(format))
+            patterns << QStringLiteral("*.")
+                    + QString::fromLatin1(ending.data(), static_cast<qsizetype>(ending.size()));
+    }
+    return patterns.join(u' ');
 }
 
 void PrepareFileDialog(QFileDialog& dialog, const QStringList& filters)
@@ -162,6 +175,7 @@ QtDialogs::~QtDialogs()
     // Dialogs already deleted with their window are null here.
     delete open_.data();
     delete save_.data();
+    delete read_.data();
 }
 
 void QtDialogs::setWindow(QWidget* window) { window_ = window; }
@@ -198,6 +212,19 @@ SaveFileDialog& QtDialogs::saveDialog()
     return *save_;
 }
 
+QFileDialog& QtDialogs::readDialog()
+{
+    if (!read_) {
+        read_ = new QFileDialog(window_);
+        PrepareFileDialog(*read_,
+                          {QCoreApplication::translate("QtDialogs", "Image files (%1)").arg(ReadableFilePatterns()),
+                           QCoreApplication::translate("QtDialogs", "All files (*)")});
+        read_->setAcceptMode(QFileDialog::AcceptOpen);
+        readFolder_ = QDir::currentPath();
+    }
+    return *read_;
+}
+
 std::optional<QString> QtDialogs::runOpenDialog()
 {
     QFileDialog& dialog = openDialog();
@@ -221,6 +248,22 @@ std::optional<QString> QtDialogs::runSaveDialog(const QString& presetName)
         return std::nullopt;
     saveFolder_ = QFileInfo(dialog.finalPath()).absolutePath();
     return dialog.finalPath();
+}
+
+std::vector<QString> QtDialogs::runReadFilesDialog(const QString& title, bool several)
+{
+    QFileDialog& dialog = readDialog();
+    dialog.setWindowTitle(title);
+    dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog.setDirectory(StartFolder(readFolder_));
+    PresetName(dialog, QString());
+    if (RunFileDialog(dialog) != QDialog::Accepted)
+        return {};
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || (!several && chosen.size() != 1))
+        return {};
+    readFolder_ = QFileInfo(chosen.first()).absolutePath();
+    return {chosen.begin(), chosen.end()};
 }
 
 Dialogs::ErrorChoice QtDialogs::showError(const QString& message)

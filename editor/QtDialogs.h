@@ -1,7 +1,7 @@
 // The dialogs of the running program: Qt message boxes for the questions and
 // the error dialog, and Qt's own file dialogs (never the desktop's native
 // ones, whose handling of the ".bin" extension differs) for opening and
-// saving image files.
+// saving image files and for choosing files to read in any format.
 #pragma once
 
 #include "editor/Dialogs.h"
@@ -30,22 +30,26 @@ public:
     bool askYesNo(const QString& title, const QString& text) override;
     std::optional<QString> runOpenDialog() override;
     std::optional<QString> runSaveDialog(const QString& presetName) override;
+    std::vector<QString> runReadFilesDialog(const QString& title, bool several) override;
     ErrorChoice showError(const QString& message) override;
     void endProgram(int status) override;
 
 private:
     QFileDialog& openDialog();
     SaveFileDialog& saveDialog();
+    QFileDialog& readDialog();
 
     QPointer<QWidget> window_;
     // One dialog of each kind for the whole run, so each keeps the filter
     // last selected in it. Owned by the window once it has one.
     QPointer<QFileDialog> open_;
     QPointer<SaveFileDialog> save_;
+    QPointer<QFileDialog> read_; // files compared with the image, a figures image
     // The folder each dialog starts in: the working directory at first,
     // then the folder of the file last chosen in that dialog.
     QString openFolder_;
     QString saveFolder_;
+    QString readFolder_;
 };
 
 } // namespace rm4

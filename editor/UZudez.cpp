@@ -6,6 +6,7 @@
 #include "editor/DotShape.h"
 #include "editor/FileInput.h"
 #include "image/CodeLabels.h"
+#include "tool/Commands.h"
 #include "tool/Text.h"
 
 #include <QFile>
@@ -263,8 +264,9 @@ void TZAZIREZI::MALLClick()
 {
     if (allGlyphs_ == nullptr) {
         allGlyphs_ = new AllGlyphsWindow(this);
-        connect(allGlyphs_, &AllGlyphsWindow::slotActivated, this,
-                [this](int addr) { guarded([this, addr] { showSlot(addr); }); });
+        connect(allGlyphs_, &AllGlyphsWindow::slotActivated, this, &TZAZIREZI::jumpFromAllGlyphs);
+        connect(allGlyphs_, &AllGlyphsWindow::compareRequested, this,
+                [this] { guarded([this] { compareWithReads(); }); });
         allGlyphs_->showImage(FontBuf, Addr);
     }
     allGlyphs_->present();
@@ -274,9 +276,43 @@ void TZAZIREZI::MPREVIEWClick()
 {
     if (printPreview_ == nullptr) {
         printPreview_ = new PrintPreviewWindow(this);
+        connect(printPreview_, &PrintPreviewWindow::figuresRequested, this,
+                [this] { guarded([this] { chooseFiguresImage(); }); });
         printPreview_->showImage(FontBuf);
     }
     printPreview_->present();
+}
+
+// The slot is shown and the editor comes to the front, where the user now
+// works on it, even when Write refused the glyph shown before.
+void TZAZIREZI::jumpFromAllGlyphs(int addr)
+{
+    guarded([this, addr] { showSlot(addr); });
+    raise();
+    activateWindow();
+}
+
+// Every file is read before the comparison changes: one that cannot be
+// read stops it with nothing changed.
+void TZAZIREZI::compareWithReads()
+{
+    const std::vector<QString> paths = dialogs_.runReadFilesDialog(tr("Compare with"), true);
+    std::vector<ComparedRead> reads;
+    reads.reserve(paths.size());
+    for (const QString& path : paths)
+        reads.push_back({path, LoadImageNamed(LocalPath(path))});
+    if (!reads.empty() && allGlyphs_ != nullptr)
+        allGlyphs_->compareWith(reads);
+}
+
+void TZAZIREZI::chooseFiguresImage()
+{
+    const std::vector<QString> paths = dialogs_.runReadFilesDialog(tr("Figures image"), false);
+    if (paths.size() != 1)
+        return;
+    const TBuf figures = LoadImageNamed(LocalPath(paths.front()));
+    if (printPreview_ != nullptr)
+        printPreview_->setFiguresImage(paths.front(), figures);
 }
 
 void TZAZIREZI::MMANClick() { ShowModeless(manualWindow_, makeManual_); }

@@ -115,6 +115,13 @@ public:
     void MPREVIEWClick();
     AllGlyphsWindow* allGlyphsWindow() const { return allGlyphs_; }
     PrintPreviewWindow* printPreviewWindow() const { return printPreview_; }
+    // The all-glyphs window's jump: showSlot, then the editor to the front.
+    void jumpFromAllGlyphs(int addr);
+    // The files the all-glyphs window compares the image with, and the
+    // figures image of the print preview, chosen and read as rm4font reads
+    // them.
+    void compareWithReads();
+    void chooseFiguresImage();
 
     // Help menu.
     void MMANClick();

@@ -20,6 +20,9 @@ inline constexpr std::uint32_t DotDisabledRgb = 0xC0C0C0; // silver, row 8 of co
 // missing mark is paper inside the mark's blue, dashed.
 inline constexpr std::uint32_t DotStrayBitRgb = 0xFF8C00; // dark orange
 inline constexpr std::uint32_t DotMissingMarkRgb = 0xFFFFFF; // white
+// Dots where other reads of the chip differ from the image, and their slot:
+// a colour none of the states and rule marks above uses.
+inline constexpr std::uint32_t CompareMarkRgb = 0xC000C0; // magenta
 
 constexpr std::uint32_t DotRgb(DotState state)
 {

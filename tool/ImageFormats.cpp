@@ -57,6 +57,21 @@ std::string_view FormatName(FileFormat format)
     return "bin";
 }
 
+std::span<const std::string_view> FormatEndings(FileFormat format)
+{
+    static constexpr std::array<std::string_view, 1> BinEndings{"bin"};
+    static constexpr std::array<std::string_view, 3> IntelEndings{"hex", "ihx", "ihex"};
+    static constexpr std::array<std::string_view, 6> MotorolaEndings{"srec", "s19", "s28", "s37", "mot", "mhx"};
+    static constexpr std::array<std::string_view, 1> TextEndings{"txt"};
+    switch (format) {
+    case FileFormat::Bin: return BinEndings;
+    case FileFormat::IntelHex: return IntelEndings;
+    case FileFormat::SRecord: return MotorolaEndings;
+    case FileFormat::Text: return TextEndings;
+    }
+    return {};
+}
+
 FileFormat GuessFormat(std::string_view path)
 {
     const std::size_t slash = path.find_last_of('/');
@@ -65,14 +80,11 @@ FileFormat GuessFormat(std::string_view path)
     if (dot == std::string_view::npos || dot == 0)
         return FileFormat::Bin;
     const std::string ending = Lower(name.substr(dot + 1));
-    static constexpr std::array<std::string_view, 3> IntelEndings{"hex", "ihx", "ihex"};
-    static constexpr std::array<std::string_view, 6> MotorolaEndings{"srec", "s19", "s28", "s37", "mot", "mhx"};
-    if (std::find(IntelEndings.begin(), IntelEndings.end(), ending) != IntelEndings.end())
-        return FileFormat::IntelHex;
-    if (std::find(MotorolaEndings.begin(), MotorolaEndings.end(), ending) != MotorolaEndings.end())
-        return FileFormat::SRecord;
-    if (ending == "txt")
-        return FileFormat::Text;
+    for (const FileFormat format : {FileFormat::IntelHex, FileFormat::SRecord, FileFormat::Text}) {
+        const std::span<const std::string_view> endings = FormatEndings(format);
+        if (std::find(endings.begin(), endings.end(), ending) != endings.end())
+            return format;
+    }
     return FileFormat::Bin;
 }
 

@@ -29,6 +29,10 @@ inline constexpr std::size_t MaxTextFileSize = std::size_t{4} << 20;
 // .txt: glyph text; anything else is raw binary, as the editor saves it.
 FileFormat GuessFormat(std::string_view path);
 
+// The endings GuessFormat knows a format by, lower case and without the
+// dot; for raw binary, the one ending the editor saves with.
+std::span<const std::string_view> FormatEndings(FileFormat format);
+
 // A whole file as a chip (see ChipContents): raw binary as it is, read as
 // the editor reads it, so the file must hold at least the 256 bytes of the
 // image; a record file up to the last byte it gives; glyph text the image

@@ -27,6 +27,10 @@ constexpr int LabelHeight = 26;
 constexpr int LabelPixels = 9; // the labels' font, pixels at scale 1
 // The frame of a slot that breaks a rule, this far outside the labels and dots.
 constexpr int FrameGap = 3;
+// The marks of dots in doubt: a ring a fifth of a dot wide, and a frame
+// along the cell's edge that stays clear of the rule frame.
+constexpr qreal DoubtRing = 2.25;
+constexpr qreal DoubtFrame = 2;
 
 // ---- Pages ----
 
@@ -150,6 +154,27 @@ QImage RenderSlotCell(const GlyphGrid& picture, const SlotCellText& text, double
         painter.drawRect(content.adjusted(-gap, -gap, gap, gap));
     }
     return cell;
+}
+
+void PaintDoubtMarks(QImage& cell, const std::vector<DotPos>& dots, double scale)
+{
+    if (dots.empty())
+        return;
+    QPainter painter(&cell);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    const QColor colour = Colour(CompareMarkRgb);
+    const qreal ring = DoubtRing * scale;
+    painter.setPen(QPen(colour, ring));
+    const qreal diameter = DotDiameter * scale - ring;
+    for (const DotPos dot : dots) {
+        const QPointF centre = SlotCellDotCentre(dot.row, dot.column, scale);
+        painter.drawEllipse(centre, diameter / 2, diameter / 2);
+    }
+    const qreal frame = DoubtFrame * scale;
+    painter.setPen(QPen(colour, frame, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawRect(QRectF(0, 0, SlotCellWidth * scale, SlotCellHeight * scale)
+                         .adjusted(frame / 2, frame / 2, -frame / 2, -frame / 2));
 }
 
 QSize PrintedPageSize(const PrintedLines& lines, double scale)

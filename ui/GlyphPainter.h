@@ -58,6 +58,11 @@ QPoint SlotCellDotCentre(int row, int column, int scale);
 // and dots on white, framed in red when the slot breaks a rule. Needs a
 // QGuiApplication for the text.
 QImage RenderSlotCell(const GlyphGrid& picture, const SlotCellText& text, int scale);
+// Marks dots of a cell drawn at scale as in doubt (other reads of the chip
+// give them otherwise): a magenta ring just inside each dot's edge, which
+// leaves its state in sight, and a magenta frame along the cell's edge,
+// outside the red frame of a slot that breaks a rule.
+void PaintDoubtMarks(QImage& cell, const std::vector<DotPos>& dots, double scale);
 
 // The same at any scale, for a window that draws its cells in the device
 // pixels of its screen (scale: device pixels per unit), so that they are as

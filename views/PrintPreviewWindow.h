@@ -1,10 +1,11 @@
-// The print preview window: a line of text, the code variant, and below
-// them the text as the machine prints it with the image last written or
-// loaded: the codes sent with their shifts, as rm4font preview lists them,
-// and the printed page, wrapped at the printed line width. The editor
-// holds one image, so the figures come from the same image as the letters,
-// which a note says. A character the variant cannot send is shown as an
-// error naming it and its position.
+// The print preview window: a line of text, the code variant, the zoom,
+// and below them the text as the machine prints it with the image last
+// written or loaded: the codes sent with their shifts, as rm4font preview
+// lists them, and the printed page, wrapped at the printed line width and
+// as high as its lines. The figures come from the same image as the
+// letters, which a note says, until a figures image is chosen, as
+// rm4font preview --figures gives one. A character the variant cannot
+// send is shown as an error naming it and its position.
 #pragma once
 
 #include "image/FontImage.h"
@@ -12,12 +13,17 @@
 #include "ui/GlyphPainter.h"
 #include "views/ViewWindow.h"
 
+#include <QString>
+
 #include <memory>
+#include <optional>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QScrollArea;
 
 namespace rm4 {
@@ -56,25 +62,49 @@ public:
 
     QLineEdit* textField() const { return text_; }
     QComboBox* variantBox() const { return variant_; }
+    // Fit (the page's width in the window's, never beyond 100 %), 50 %,
+    // 100 % (half the glyphs of the all-glyphs window) or 200 %.
+    QComboBox* zoomBox() const { return zoom_; }
+    enum Zoom { ZoomFit, ZoomHalf, ZoomFull, ZoomDouble };
+
+    // The image the figures case prints from, read from path; kept for the
+    // run, whatever the editor writes or loads.
+    void setFiguresImage(const QString& path, const TBuf& image);
+    // The name of the figures image, empty while the letters image serves.
+    QString figuresName() const;
     // The codes as listed, or empty while the text cannot be sent.
     QString codes() const;
     QString error() const;
     bool notesOneImage() const;
     PrintedPageView* page() const { return page_; }
 
+signals:
+    // The user asked to choose the figures image.
+    void figuresRequested();
+
 protected:
     void layOutContents() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QLayout* createZoomAndFigures(QHBoxLayout& top);
     void print();
-    double pageScale() const;
+    // The page of the lines at the zoom, the area as high as the page.
+    void showPage(PrintedLines lines);
+    double pageScale(const PrintedLines& lines) const;
     void showCodes(const QString& listing);
 
     TBuf image_{};
+    std::optional<TBuf> figures_; // the figures image, when one was chosen
+    QString figuresPath_;
     QString listing_; // what the codes box holds
     QLineEdit* text_ = nullptr;
     QComboBox* variant_ = nullptr;
     QLabel* variantCaption_ = nullptr;
+    QComboBox* zoom_ = nullptr;
+    QLabel* zoomCaption_ = nullptr;
+    QPushButton* figuresButton_ = nullptr;
+    QLabel* figuresName_ = nullptr;
     QLabel* note_ = nullptr;
     QLabel* error_ = nullptr;
     QPlainTextEdit* codes_ = nullptr;

@@ -3,11 +3,26 @@
 #include "ui/DesignUnits.h"
 #include "ui/ScreenFit.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 
 namespace rm4 {
+
+namespace {
+
+// To a screen reader a window beside the editor is a window, as the
+// editor is, where Qt would make a plain widget of it.
+QAccessibleInterface* WindowAccessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("rm4::ModelessWindow") && object != nullptr && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
 
 ModelessWindow::ModelessWindow(QWidget* parent, const QString& objectName, const QString& title, QSize designSize,
                                Sizing sizing)
@@ -24,6 +39,7 @@ ModelessWindow::ModelessWindow(QWidget* parent, const QString& objectName, const
         setScreen(parent->screen());
         move(parent->screen()->availableGeometry().topLeft());
     }
+    QAccessible::installFactory(WindowAccessibleFactory);
 }
 
 void ModelessWindow::present()

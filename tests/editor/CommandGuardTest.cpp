@@ -2,6 +2,7 @@
 #include "image/ImageFile.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ErrorRecorder.h"
+#include "tool/ToolErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Read past end of file."},
                     FailureCase{"FullStopNotDoubled", [] { throw ImageIoError("No space left on device."); },
                                 "No space left on device."},
+                    // A file read as rm4font reads it, in rm4font's words.
+                    FailureCase{"FileReadAsRm4fontReadsIt", [] { throw FileError("read3.hex", "line 2: bad"); },
+                                "read3.hex: line 2: bad."},
                     FailureCase{"OtherExceptionIsInternal", [] { throw std::out_of_range("slot 28"); },
                                 "Internal error: slot 28."},
                     FailureCase{"NonStandardException", [] { throw 42; }, "Internal error."}),

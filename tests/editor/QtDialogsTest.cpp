@@ -213,6 +213,8 @@ struct FileDialogKind {
     QStringList filters;
     QString startText; // in the name field when the dialog opens
     std::function<std::optional<QString>(QtDialogs&)> run;
+    // What the first filter lists of font.bin, README and notes.txt.
+    QStringList firstListed{QStringLiteral("font.bin")};
     friend void PrintTo(const FileDialogKind& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -245,7 +247,7 @@ TEST_P(FileDialogs, FiltersListWhatTheyPromise)
     for (const char* name : {"font.bin", "README", "notes.txt"})
         WriteFile(inWork(QString::fromUtf8(name)));
 
-    const QStringList onlyBin{QStringLiteral("font.bin")};
+    const QStringList onlyBin = kind.firstListed;
     const QStringList all{QStringLiteral("README"), QStringLiteral("font.bin"), QStringLiteral("notes.txt")};
     QtDialogs dialogs;
     QStringList byFirstFilter, byAllFilter;
@@ -328,7 +330,21 @@ INSTANTIATE_TEST_SUITE_P(
                     FileDialogKind{"Save",
                                    {QStringLiteral("File BIN (*.bin)"), QStringLiteral("Tutti i file (*)")},
                                    QStringLiteral("NoName"),
-                                   [](QtDialogs& d) { return d.runSaveDialog(QStringLiteral("NoName")); }}),
+                                   [](QtDialogs& d) { return d.runSaveDialog(QStringLiteral("NoName")); }},
+                    // Compare with…: the formats rm4font reads, glyph text too.
+                    FileDialogKind{"ReadFiles",
+                                   {QStringLiteral("Image files (*.bin *.hex *.ihx *.ihex *.srec *.s19 *.s28 *.s37 "
+                                                   "*.mot *.mhx *.txt)"),
+                                    QStringLiteral("All files (*)")},
+                                   QString(),
+                                   [](QtDialogs& d) -> std::optional<QString> {
+                                       const std::vector<QString> chosen
+                                           = d.runReadFilesDialog(QStringLiteral("Compare with"), true);
+                                       if (chosen.empty())
+                                           return std::nullopt;
+                                       return chosen.front();
+                                   },
+                                   {QStringLiteral("font.bin"), QStringLiteral("notes.txt")}}),
     CaseName());
 
 // Each run opens with a clean name field, whatever the last run left in it
@@ -417,6 +433,30 @@ TEST_F(DialogTest, OpenDialogReturnsTheChosenFile)
         QTest::keyClick(&field, Qt::Key_Return);
     });
     EXPECT_EQ(dialogs.runOpenDialog(), std::optional<QString>(inWork(QStringLiteral("font.bin"))));
+}
+
+// Several files at once, each in quotes as the dialog writes them; or
+// only one when one is asked for.
+TEST_F(DialogTest, ReadDialogReturnsEveryChosenFile)
+{
+    for (const char* name : {"read1.bin", "read2.hex", "read3.bin"})
+        WriteFile(inWork(QString::fromUtf8(name)));
+    QtDialogs dialogs;
+    for (const bool several : {true, false}) {
+        QString title;
+        OnModal drive([&](QWidget* dialog) {
+            title = dialog->windowTitle();
+            QLineEdit& field = NameField(dialog);
+            field.setText(several ? QStringLiteral("\"read1.bin\" \"read2.hex\"") : QStringLiteral("read3.bin"));
+            QTest::keyClick(&field, Qt::Key_Return);
+        });
+        const std::vector<QString> chosen = dialogs.runReadFilesDialog(QStringLiteral("Compare with"), several);
+        EXPECT_EQ(title, QStringLiteral("Compare with"));
+        const std::vector<QString> expected = several
+            ? std::vector<QString>{inWork(QStringLiteral("read1.bin")), inWork(QStringLiteral("read2.hex"))}
+            : std::vector<QString>{inWork(QStringLiteral("read3.bin"))};
+        EXPECT_EQ(chosen, expected);
+    }
 }
 
 // --- the message boxes ------------------------------------------------------

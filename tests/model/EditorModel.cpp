@@ -510,6 +510,43 @@ void EditorModel::load(const FileAnswers& a)
     });
 }
 
+// Every file is read before anything changes; the first that cannot be
+// read is named in the error dialog.
+void EditorModel::compare(const std::vector<int>& spots, bool abort)
+{
+    FileAnswers answers;
+    answers.abort = abort;
+    guarded(answers, "Compare", [&] {
+        chosenToRead.clear();
+        for (int spot : spots)
+            chosenToRead.push_back(QString::fromStdString(files_[static_cast<std::size_t>(spot)].path));
+        expected_.push_back(
+            {{ScriptedDialogs::Kind::ReadFiles, QStringLiteral("Compare with"), QStringLiteral("several")},
+             false,
+             std::nullopt,
+             Dialogs::ErrorChoice::Ok});
+        std::vector<std::pair<std::string, Image>> read;
+        for (int spot : spots) {
+            const FileSpot& file = files_[static_cast<std::size_t>(spot)];
+            if (!file.bytes)
+                throw IoFailure{file.path + ": " + FileNotFound};
+            if (file.bytes->size() < image.size())
+                throw IoFailure{file.path + ": " + ReadPastEnd};
+            Image bytes{};
+            std::copy_n(file.bytes->begin(), bytes.size(), bytes.begin());
+            read.emplace_back(file.path, bytes);
+        }
+        for (const auto& file : read) {
+            const auto same = std::find_if(compared.begin(), compared.end(),
+                                           [&](const auto& kept) { return kept.first == file.first; });
+            if (same != compared.end())
+                same->second = file.second;
+            else
+                compared.push_back(file);
+        }
+    });
+}
+
 void EditorModel::save(const FileAnswers& a)
 {
     guarded(a, "Save", [&] {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rm4::model {
@@ -115,6 +116,10 @@ public:
     void save(const FileAnswers& a);
     void exit(const FileAnswers& a); // File, Exit and closing the window alike
     void edit(EditItem item);
+    // The all-glyphs window compares the image with the files at the spots
+    // (none: the dialog was cancelled), or ends the comparison.
+    void compare(const std::vector<int>& spots, bool abort);
+    void clearComparison() { compared.clear(); }
 
     bool canUndo() const { return !undoSteps_.empty(); }
     bool canRedo() const { return !redoSteps_.empty(); }
@@ -148,6 +153,12 @@ public:
     Image dumped{}; // the image as the last Hexdump showed it
     // The glyph last copied: the system's clipboard outlives the program.
     std::optional<std::array<bool, DotCount>> clipboard;
+
+    // The files the all-glyphs window compares the image with: their paths
+    // and the images read from them, in the order first chosen.
+    std::vector<std::pair<std::string, Image>> compared;
+    // What the read dialog expected in the last action chooses.
+    std::vector<QString> chosenToRead;
 
     // Set when the program ended, with its exit status.
     std::optional<int> ended;

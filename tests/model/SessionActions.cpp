@@ -50,7 +50,20 @@ std::string Describe(const Action& a)
     case Kind::Close: return "close window" + answers(false);
     case Kind::Edit: return std::string("Edit ") + EditItemNames[static_cast<std::size_t>(a.edit)];
     case Kind::Jump: return pressed("jump to slot " + std::to_string(a.slot)) + answer;
-    case Kind::Views: return "open all glyphs and print preview";
+    case Kind::Views: {
+        std::string text = "open all glyphs and print preview";
+        if (a.compare == Action::Comparison::Clear)
+            text += ", clear comparison";
+        if (a.compare == Action::Comparison::Files) {
+            text += ", compare with";
+            for (int spot : a.compareSpots)
+                text += std::string(" ") + SpotName(spot);
+            if (a.compareSpots.empty())
+                text += " cancel";
+            text += a.file.abort ? " (Abort)" : " (OK)";
+        }
+        return text;
+    }
     case Kind::Count: break;
     }
     return "?";
@@ -84,6 +97,11 @@ void ApplyToModel(EditorModel& m, const Action& a)
     case Kind::Edit: m.edit(a.edit); break;
     case Kind::Jump: m.jump(a.slot * SlotSize, a.yes); break;
     case Kind::Views: // the windows change nothing of the editor
+        if (a.compare == Action::Comparison::Files)
+            m.compare(a.compareSpots, a.file.abort);
+        if (a.compare == Action::Comparison::Clear)
+            m.clearComparison();
+        break;
     case Kind::Count: break;
     }
 }
@@ -473,7 +491,7 @@ Action Generator::next(const EditorModel& m)
     }
     if (queue_.empty())
         return draw(m, weighted());
-    const Action a = queue_.front();
+    Action a = queue_.front();
     queue_.erase(queue_.begin());
     return a;
 }
@@ -554,6 +572,21 @@ Action Generator::draw(const EditorModel& m, Kind kind)
         EditItem::ShiftDown, EditItem::MirrorH,   EditItem::MirrorV,    EditItem::Invert,
     };
     a.edit = Items[below(Items.size())];
+    // Files that read, and files that cannot be read for a reason the
+    // model knows.
+    static constexpr std::array<int, 9> CompareSpots{
+        FontBin, WildBin, LongBin, ChipBin, NoNameBin, SavedBin, ShortBin, EmptyBin, MissingFolder,
+    };
+    // Ending a comparison that holds files is as likely as starting one.
+    a.compare = m.compared.empty() ? std::array{Action::Comparison::None, Action::Comparison::Files,
+                                                Action::Comparison::Files, Action::Comparison::Clear}[below(4)]
+                                   : std::array{Action::Comparison::None, Action::Comparison::Files,
+                                                Action::Comparison::Clear, Action::Comparison::Clear}[below(4)];
+    for (std::size_t files = below(4); files > 0; --files) {
+        const int spot = CompareSpots[below(CompareSpots.size())];
+        if (std::find(a.compareSpots.begin(), a.compareSpots.end(), spot) == a.compareSpots.end())
+            a.compareSpots.push_back(spot);
+    }
     return a;
 }
 

@@ -20,7 +20,8 @@ namespace rm4::model {
 // Exit is File, Exit; Close is closing the window by the window manager.
 // Edit is an item of the Edit menu. Jump is a double-click (or Enter) on a
 // slot of the all-glyphs window, opened first when it is not; Views opens
-// both windows of the View menu.
+// both windows of the View menu, and may then compare the image with files
+// in the all-glyphs window or end the comparison.
 enum class Kind {
     Click,
     Drag,
@@ -54,6 +55,9 @@ struct Action {
     bool yes = false; // the answer to Clear's question or to the write prompt of Next, Previous and Jump
     FileAnswers file; // the answers to the questions and dialogs of Load, Save, Exit and Close
     EditItem edit = EditItem::Undo; // Edit: the item
+    enum class Comparison { None, Files, Clear };
+    Comparison compare = Comparison::None; // Views: what is done in the all-glyphs window
+    std::vector<int> compareSpots; // Views: the files compared with; none cancels the dialog
 };
 
 inline constexpr std::size_t EditItemCount = 11;

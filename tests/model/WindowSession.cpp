@@ -110,6 +110,7 @@ std::string WindowSession::step(const Action& a)
         case ScriptedDialogs::Kind::YesNo: dialogs_->answerYesNo(e.yes); break;
         case ScriptedDialogs::Kind::Open: dialogs_->answerOpen(e.path); break;
         case ScriptedDialogs::Kind::Save: dialogs_->answerSave(e.path); break;
+        case ScriptedDialogs::Kind::ReadFiles: dialogs_->answerReadFiles(model_.chosenToRead); break;
         case ScriptedDialogs::Kind::Error: dialogs_->answerError(e.choice); break;
         case ScriptedDialogs::Kind::End: break;
         }
@@ -184,12 +185,53 @@ void WindowSession::applyToWindow(const Action& a)
             test::DoubleClick(cell);
         break;
     }
-    case Kind::Views:
+    case Kind::Views: {
         window_->findChild<QAction*>(QStringLiteral("MALL"))->trigger();
         window_->findChild<QAction*>(QStringLiteral("MPREVIEW"))->trigger();
+        const char* button = a.compare == Action::Comparison::Files ? "CompareWith"
+            : a.compare == Action::Comparison::Clear                ? "ClearComparison"
+                                                                    : nullptr;
+        if (button != nullptr)
+            QTest::mouseClick(window_->allGlyphsWindow()->findChild<QPushButton*>(QString::fromLatin1(button)),
+                              Qt::LeftButton);
         break;
+    }
     case Kind::Count: break;
     }
+}
+
+// The all-glyphs window marks exactly the dots where a compared file's
+// bit differs from the image's, and lists the files by their names.
+std::string WindowSession::compareComparison() const
+{
+    const AllGlyphsWindow* all = window_->allGlyphsWindow();
+    if (all == nullptr)
+        return {};
+    std::ostringstream diff;
+    std::vector<std::string> names;
+    for (const auto& [path, image] : model_.compared)
+        names.push_back(path.substr(path.find_last_of('/') + 1));
+    if (all->comparedNames() != names)
+        diff << "compared with: window " << all->comparedNames().size() << " files, model " << names.size() << '\n';
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        std::string windowDots, modelDots;
+        for (const DotDoubt& doubt : all->doubts(slot))
+            windowDots += ' ' + std::to_string(doubt.dot.row) + ':' + std::to_string(doubt.dot.column);
+        for (int row = 1; row <= 8; ++row) {
+            for (int column = 1; column <= 9; ++column) {
+                const auto byte = static_cast<std::size_t>(slot * SlotSize + column - 1);
+                const int bit = 8 - row;
+                const bool differs = std::any_of(model_.compared.begin(), model_.compared.end(), [&](const auto& file) {
+                    return ((file.second[byte] ^ model_.image[byte]) >> bit & 1) != 0;
+                });
+                if (differs)
+                    modelDots += ' ' + std::to_string(row) + ':' + std::to_string(column);
+            }
+        }
+        if (windowDots != modelDots)
+            diff << "dots in doubt in slot " << slot << ": window" << windowDots << ", model" << modelDots << '\n';
+    }
+    return diff.str();
 }
 
 std::size_t WindowSession::memoLines() const
@@ -258,6 +300,7 @@ std::string WindowSession::compare(const Action* a) const
                      << m.addr / SlotSize << '\n';
         }
     }
+    diff << compareComparison();
     if (w.fileName() != QString::fromStdString(m.fileName))
         diff << "FileName: window " << Quote(w.fileName()) << ", model " << Quote(m.fileName) << '\n';
 

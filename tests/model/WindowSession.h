@@ -53,6 +53,7 @@ private:
     void pressButton(const char* name, const Action& a);
     std::size_t memoLines() const;
     std::string compare(const Action* a) const;
+    std::string compareComparison() const;
     std::string invariants(const Action& a, const Image& before, int addrBefore) const;
 
     std::unique_ptr<test::ScriptedDialogs> dialogs_;

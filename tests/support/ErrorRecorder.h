@@ -24,6 +24,10 @@ public:
     bool askYesNo(const QString&, const QString&) override { throw std::logic_error("unexpected question"); }
     std::optional<QString> runOpenDialog() override { throw std::logic_error("unexpected open dialog"); }
     std::optional<QString> runSaveDialog(const QString&) override { throw std::logic_error("unexpected save dialog"); }
+    std::vector<QString> runReadFilesDialog(const QString&, bool) override
+    {
+        throw std::logic_error("unexpected read dialog");
+    }
     ErrorChoice showError(const QString& message) override
     {
         shown.push_back(message);

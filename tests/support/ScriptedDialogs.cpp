@@ -14,6 +14,7 @@ const char* KindName(ScriptedDialogs::Kind kind)
     case ScriptedDialogs::Kind::YesNo: return "AskYesNo";
     case ScriptedDialogs::Kind::Open: return "RunOpenDialog";
     case ScriptedDialogs::Kind::Save: return "RunSaveDialog";
+    case ScriptedDialogs::Kind::ReadFiles: return "RunReadFilesDialog";
     case ScriptedDialogs::Kind::Error: return "ShowError";
     case ScriptedDialogs::Kind::End: return "EndProgram";
     }
@@ -38,9 +39,9 @@ T Next(std::deque<T>& answers, const ScriptedDialogs::Call& call, const T& fallb
 
 ScriptedDialogs::~ScriptedDialogs()
 {
-    if (!yesNo_.empty() || !open_.empty() || !save_.empty() || !error_.empty())
+    if (!yesNo_.empty() || !open_.empty() || !save_.empty() || !readFiles_.empty() || !error_.empty())
         ADD_FAILURE() << "dialog answers never asked for: " << yesNo_.size() << " Yes/No, " << open_.size() << " open, "
-                      << save_.size() << " save, " << error_.size() << " error";
+                      << save_.size() << " save, " << readFiles_.size() << " read files, " << error_.size() << " error";
 }
 
 bool ScriptedDialogs::askYesNo(const QString& title, const QString& text)
@@ -59,6 +60,12 @@ std::optional<QString> ScriptedDialogs::runSaveDialog(const QString& presetName)
 {
     calls_.push_back({Kind::Save, {}, presetName});
     return Next<std::optional<QString>>(save_, calls_.back(), std::nullopt);
+}
+
+std::vector<QString> ScriptedDialogs::runReadFilesDialog(const QString& title, bool several)
+{
+    calls_.push_back({Kind::ReadFiles, title, several ? QStringLiteral("several") : QStringLiteral("one")});
+    return Next<std::vector<QString>>(readFiles_, calls_.back(), {});
 }
 
 Dialogs::ErrorChoice ScriptedDialogs::showError(const QString& message)

@@ -19,12 +19,14 @@ namespace rm4::test {
 
 class ScriptedDialogs : public Dialogs {
 public:
-    enum class Kind { YesNo, Open, Save, Error, End };
+    enum class Kind { YesNo, Open, Save, ReadFiles, Error, End };
 
     struct Call {
         Kind kind;
-        QString title; // the question's title; empty for the other kinds
-        QString text; // the question, the preset save name, the error message or the exit status
+        QString title; // the question's or the read dialog's title; empty for the other kinds
+        // The question, the preset save name, "one" or "several" files to
+        // read, the error message or the exit status.
+        QString text;
         friend bool operator==(const Call&, const Call&) = default;
     };
 
@@ -33,6 +35,7 @@ public:
     void answerYesNo(bool yes) { yesNo_.push_back(yes); }
     void answerOpen(std::optional<QString> path) { open_.push_back(std::move(path)); }
     void answerSave(std::optional<QString> path) { save_.push_back(std::move(path)); }
+    void answerReadFiles(std::vector<QString> paths) { readFiles_.push_back(std::move(paths)); }
     void answerError(ErrorChoice choice) { error_.push_back(choice); }
 
     const std::vector<Call>& calls() const { return calls_; }
@@ -41,6 +44,7 @@ public:
     bool askYesNo(const QString& title, const QString& text) override;
     std::optional<QString> runOpenDialog() override;
     std::optional<QString> runSaveDialog(const QString& presetName) override;
+    std::vector<QString> runReadFilesDialog(const QString& title, bool several) override;
     ErrorChoice showError(const QString& message) override;
     void endProgram(int status) override;
 
@@ -49,6 +53,7 @@ private:
     std::deque<bool> yesNo_;
     std::deque<std::optional<QString>> open_;
     std::deque<std::optional<QString>> save_;
+    std::deque<std::vector<QString>> readFiles_;
     std::deque<ErrorChoice> error_;
 };
 

@@ -1,11 +1,11 @@
 // The View menu's windows beside the editor: the all-glyphs window's marks,
-// words and highlight, how it follows Write and Load and jumps to a slot;
+// words and highlight, how it follows Write and Load and jumps to a slot
+// with the editor brought to the front;
 // the print preview's codes, errors and page, and how it follows Write.
 #include "image/CodeLabels.h"
 #include "image/DotColours.h"
-#include "tests/editor/EditorTestSupport.h"
 #include "tests/support/CaseName.h"
-#include "tests/support/TempDir.h"
+#include "tests/views/ViewTestSupport.h"
 #include "tool/Check.h"
 #include "tool/SlotLabels.h"
 #include "ui/GlyphPainter.h"
@@ -13,6 +13,7 @@
 #include "views/PrintPreviewWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -21,46 +22,6 @@
 
 namespace rm4::test {
 namespace {
-
-using Calls = std::vector<ScriptedDialogs::Call>;
-
-QRgb Rgb(std::uint32_t rgb) { return 0xFF000000U | rgb; }
-
-bool Reddish(QRgb pixel) { return qRed(pixel) > 200 && qGreen(pixel) < 120 && qBlue(pixel) < 120; }
-
-class ViewWindows : public EditorFixture {
-protected:
-    void trigger(const char* action)
-    {
-        auto* item = window.findChild<QAction*>(QString::fromLatin1(action));
-        ASSERT_NE(item, nullptr) << action;
-        item->trigger();
-    }
-
-    // Triggers the menu item and waits for the window it opens.
-    template <class Window>
-    Window* open(const char* action, Window* (TZAZIREZI::*opened)() const)
-    {
-        trigger(action);
-        Window* shown = (window.*opened)();
-        EXPECT_NE(shown, nullptr) << action;
-        if (shown != nullptr) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(shown)) << action;
-        }
-        return shown;
-    }
-
-    AllGlyphsWindow* openAllGlyphs() { return open("MALL", &TZAZIREZI::allGlyphsWindow); }
-    PrintPreviewWindow* openPreview() { return open("MPREVIEW", &TZAZIREZI::printPreviewWindow); }
-
-    void load(const TBuf& image)
-    {
-        dialogs.answerOpen(QString::fromStdString(dir_.writeBytes("font.bin", image)));
-        trigger("MLOAD");
-    }
-
-    TempDir dir_;
-};
 
 // ---- All glyphs ----
 
@@ -176,16 +137,18 @@ TEST_F(ViewWindows, AllGlyphsHighlightsTheShownSlotAndClosesOnEscape)
     EXPECT_TRUE(all->isVisible());
 }
 
-TEST_F(ViewWindows, AllGlyphsScrollsOverTheWholeWindowAsTheUserSizesIt)
+TEST_F(ViewWindows, AllGlyphsScrollsOverTheWholeWindowBelowTheComparisonAsTheUserSizesIt)
 {
     AllGlyphsWindow* all = openAllGlyphs();
     ASSERT_NE(all, nullptr);
     const auto* area = all->findChild<QScrollArea*>(QStringLiteral("AllGlyphsArea"));
+    const auto* bar = all->findChild<QWidget*>(QStringLiteral("CompareBar"));
     ASSERT_NE(area, nullptr);
+    ASSERT_NE(bar, nullptr);
     for (const QSize size : {all->size() / 2, all->size() * 3 / 4}) {
         all->resize(size);
         QApplication::processEvents();
-        EXPECT_EQ(area->geometry(), all->rect());
+        EXPECT_EQ(area->geometry(), all->rect().adjusted(0, bar->geometry().bottom() + 1, 0, 0));
     }
 }
 
@@ -213,6 +176,8 @@ TEST_P(Jump, ShowsTheSlotAskingFirstAboutUnwrittenEditsAsNextDoes)
     }
     if (c.answer)
         dialogs.answerYesNo(*c.answer);
+    all->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(all));
     SlotCellView* target = all->cell(5);
     if (c.byKey) {
         target->setFocus();
@@ -223,6 +188,10 @@ TEST_P(Jump, ShowsTheSlotAskingFirstAboutUnwrittenEditsAsNextDoes)
     EXPECT_EQ(dialogs.calls(), c.answer ? Calls{WritePrompt} : Calls{});
     EXPECT_EQ(window.addr(), c.addr);
     EXPECT_EQ(all->cell(SlotOfAddr(c.addr))->highlighted(), true);
+    // The editor comes to the front, where the slot is now to be worked on.
+    // (qWaitForWindowActive would count the all-glyphs window as the
+    // editor's, being its transient child.)
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &window; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Jump,
