@@ -4,12 +4,13 @@
 #include "editor/UZudez.h"
 
 #include "editor/DotShape.h"
+#include "editor/DumpBox.h"
 #include "image/CodeLabels.h"
 #include "image/ImageFile.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -72,7 +73,18 @@ void TZAZIREZI::showTitle()
     setWindowTitle(title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
 }
 
-void TZAZIREZI::setErrorLine(const QString& text) { SetLabelText(LERROR, text); }
+void TZAZIREZI::setErrorLine(const QString& text)
+{
+    if (LERROR->text() == text)
+        return;
+    // The label tells assistive technology its new text; an error that
+    // appears is announced as well, wherever the focus is.
+    LERROR->setText(text);
+    if (!text.isEmpty() && QAccessible::isActive()) {
+        QAccessibleEvent alert(LERROR, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
+}
 
 void TZAZIREZI::setHelpWindows(WindowMaker about, WindowMaker manual)
 {
@@ -106,6 +118,7 @@ void TZAZIREZI::DispChar(int addr)
     // A slot shown from the image starts a new history.
     history_.clear();
     CheckErrors();
+    unedited_ = {Dots, CharModified, CharWritten};
     updateEditActions();
 }
 
@@ -164,6 +177,7 @@ bool TZAZIREZI::BWRITEClick()
     CharWritten = true;
     BufModified = true;
     BufSaved = false;
+    unedited_ = {Dots, CharModified, CharWritten};
     DispData(Addr);
     showInViews();
     return true;

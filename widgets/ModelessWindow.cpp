@@ -1,6 +1,7 @@
 #include "widgets/ModelessWindow.h"
 
 #include "ui/DesignUnits.h"
+#include "widgets/AccessibleRole.h"
 #include "ui/ScreenFit.h"
 
 #include <QGuiApplication>
@@ -18,6 +19,8 @@ ModelessWindow::ModelessWindow(QWidget* parent, const QString& objectName, const
 {
     setObjectName(objectName);
     setWindowTitle(title);
+    // A window of its own, which Qt would report as a client area.
+    SetAccessibleRole(*this, QAccessible::Window);
 }
 
 void ModelessWindow::present()
