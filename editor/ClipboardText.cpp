@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace rm4 {
@@ -55,9 +56,9 @@ using Reply = std::unique_ptr<T, FreeReply<T>>;
 // for the whole of it.
 class XcbPaste {
 public:
-    XcbPaste(Clock::time_point deadline)
+    XcbPaste(const char* display, Clock::time_point deadline)
         : deadline_(deadline)
-        , connection_(xcb_connect(nullptr, &screenNumber_))
+        , connection_(xcb_connect(display, &screenNumber_))
     {
     }
     ~XcbPaste() { xcb_disconnect(connection_); }
@@ -72,8 +73,7 @@ public:
         const xcb_atom_t utf8 = atom("UTF8_STRING");
         incr_ = atom("INCR");
         property_ = atom("RM4_PASTE");
-        if (selection == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE || incr_ == XCB_ATOM_NONE
-            || property_ == XCB_ATOM_NONE)
+        if (selection == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE || incr_ == XCB_ATOM_NONE || property_ == XCB_ATOM_NONE)
             return std::nullopt;
 
         const Reply<xcb_get_selection_owner_reply_t> owner(
@@ -180,7 +180,8 @@ private:
         if (head == nullptr)
             return {ClipboardRead::Outcome::NoAnswer, {}};
         if (head->type != incr_) {
-            const std::uint32_t size = head->bytes_after + static_cast<std::uint32_t>(xcb_get_property_value_length(head.get()));
+            const std::uint32_t size
+                = head->bytes_after + static_cast<std::uint32_t>(xcb_get_property_value_length(head.get()));
             if (size > ClipboardText::Limit) {
                 deleteProperty();
                 return {ClipboardRead::Outcome::TooLong, {}};
@@ -253,17 +254,28 @@ public:
 
 class XcbClipboardText : public ClipboardText {
 public:
+    XcbClipboardText(const char* display, std::chrono::milliseconds timeout)
+        : display_(display != nullptr ? std::optional<std::string>(display) : std::nullopt)
+        , timeout_(timeout)
+    {
+    }
+
     ClipboardRead read(QClipboard::Mode mode) override
     {
         // Asking the X server for this program's own text would ask this
         // program, which is busy waiting for the answer.
         if (OwnedHere(mode))
             return ReadThroughQt(mode);
-        XcbPaste paste(Clock::now() + Timeout);
+        XcbPaste paste(display_ ? display_->c_str() : nullptr, Clock::now() + timeout_);
         if (std::optional<ClipboardRead> got = paste.read(mode))
             return *got;
+        // No connection of its own: Qt's is all there is.
         return ReadThroughQt(mode);
     }
+
+private:
+    std::optional<std::string> display_;
+    std::chrono::milliseconds timeout_;
 };
 
 } // namespace
@@ -271,8 +283,13 @@ public:
 std::unique_ptr<ClipboardText> SystemClipboardText()
 {
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        return std::make_unique<XcbClipboardText>();
+        return X11ClipboardText();
     return std::make_unique<QtClipboardText>();
+}
+
+std::unique_ptr<ClipboardText> X11ClipboardText(const char* display, std::chrono::milliseconds timeout)
+{
+    return std::make_unique<XcbClipboardText>(display, timeout);
 }
 
 } // namespace rm4

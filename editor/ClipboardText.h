@@ -45,4 +45,9 @@ public:
 // fetches it whole before its size is known.
 std::unique_ptr<ClipboardText> SystemClipboardText();
 
+// The X11 reader alone, on the display named (DISPLAY's when null), waiting
+// at most timeout for the owner.
+std::unique_ptr<ClipboardText> X11ClipboardText(const char* display = nullptr,
+                                                std::chrono::milliseconds timeout = ClipboardText::Timeout);
+
 } // namespace rm4

@@ -90,7 +90,8 @@ void TZAZIREZI::createButtonKeys()
     const auto add = [this](QPushButton* button, QList<QKeySequence> keys, const QString& tip, auto handler) {
         auto* shortcut = new QShortcut(this);
         shortcut->setKeys(keys);
-        connect(shortcut, &QShortcut::activated, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+        connect(shortcut, &QShortcut::activated, this,
+                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
         button->setToolTip(tip.arg(keys.front().toString(QKeySequence::NativeText)));
     };
     add(BNEXT, {Qt::Key_PageDown}, tr("Show the next slot (%1)"), &TZAZIREZI::BNEXTClick);

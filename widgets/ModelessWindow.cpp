@@ -1,8 +1,8 @@
 #include "widgets/ModelessWindow.h"
 
 #include "ui/DesignUnits.h"
-#include "widgets/AccessibleRole.h"
 #include "ui/ScreenFit.h"
+#include "widgets/AccessibleRole.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

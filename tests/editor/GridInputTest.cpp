@@ -97,34 +97,35 @@ constexpr Qt::Key Space = Qt::Key_Space;
 INSTANTIATE_TEST_SUITE_P(
     Moves, KeyboardEditing,
     testing::Values(
-        KeyboardCase{"SpaceOnTheFirstDot",
-                     {Space},
-                     {"#........", ".........", ".........", ".........", ".........", ".........", ".........",
-                      "--------."},
-                     1,
-                     "$00 *"},
-        KeyboardCase{"ArrowsThenSpace",
-                     {Right, Right, Down, Space},
-                     {".........", "..#......", ".........", ".........", ".........", ".........", ".........",
-                      "--------."},
-                     1,
-                     "$00 *"},
-        KeyboardCase{"NeighboursTurnRed",
-                     {Space, Right, Space},
-                     {"RR.......", ".........", ".........", ".........", ".........", ".........", ".........",
-                      "--------."},
-                     2,
-                     "$00 *"},
+        KeyboardCase{
+            "SpaceOnTheFirstDot",
+            {Space},
+            {"#........", ".........", ".........", ".........", ".........", ".........", ".........", "--------."},
+            1,
+            "$00 *"},
+        KeyboardCase{
+            "ArrowsThenSpace",
+            {Right, Right, Down, Space},
+            {".........", "..#......", ".........", ".........", ".........", ".........", ".........", "--------."},
+            1,
+            "$00 *"},
+        KeyboardCase{
+            "NeighboursTurnRed",
+            {Space, Right, Space},
+            {"RR.......", ".........", ".........", ".........", ".........", ".........", ".........", "--------."},
+            2,
+            "$00 *"},
         // As two clicks: the glyph is as before, the mark stays.
         KeyboardCase{"SpaceTwice", {Space, Space}, EmptyGrid, 2, "$00 *"},
-        KeyboardCase{"TheEdgesHold",
-                     {Left, Up, Space, Down, Down, Down, Down, Down, Down, Down, Down, Right, Right, Right, Right,
-                      Right, Right, Right, Right, Right, Space},
-                     {"#........", ".........", ".........", ".........", ".........", ".........", ".........",
-                      "--------B"},
-                     2,
-                     "$00 *"},
-        KeyboardCase{"ADisabledDotDoesNothing", {Down, Down, Down, Down, Down, Down, Down, Space}, EmptyGrid, 0, "$00"}),
+        KeyboardCase{
+            "TheEdgesHold",
+            {Left,  Up,    Space, Down,  Down,  Down,  Down,  Down,  Down,  Down, Down,
+             Right, Right, Right, Right, Right, Right, Right, Right, Right, Space},
+            {"#........", ".........", ".........", ".........", ".........", ".........", ".........", "--------B"},
+            2,
+            "$00 *"},
+        KeyboardCase{
+            "ADisabledDotDoesNothing", {Down, Down, Down, Down, Down, Down, Down, Space}, EmptyGrid, 0, "$00"}),
     CaseName());
 
 // The frame of the focused dot, in the palette's highlight colour: drawn
@@ -188,56 +189,54 @@ TEST_P(DragPainting, GivesEveryDotPassedTheStateTheFirstTookInOneStep)
     EXPECT_EQ(window.fontBuf(), TBuf{});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, DragPainting,
-    testing::Values(
-        DragCase{"DownAColumn",
-                 {},
-                 {{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 2}},
-                 {".#.......", ".#.......", ".#.......", ".#.......", ".#.......", ".#.......", ".#.......",
-                  "--------."},
-                 1,
-                 "&Undo drag"},
-        // The spacing check runs as the dots change.
-        DragCase{"AlongARow",
-                 {},
-                 {{4, 3}, {4, 4}, {4, 5}},
-                 {".........", ".........", ".........", "..RRR....", ".........", ".........", ".........",
-                  "--------."},
-                 1,
-                 "&Undo drag"},
-        DragCase{"Diagonally",
-                 {},
-                 {{1, 1}, {2, 2}, {3, 3}, {2, 4}},
-                 {"#........", ".#.#.....", "..#......", ".........", ".........", ".........", ".........",
-                  "--------."},
-                 1,
-                 "&Undo drag"},
-        // Pressed on a dot that is on: the dots passed go off.
-        DragCase{"Erasing",
-                 {{1, 5}, {2, 5}, {3, 5}, {5, 5}},
-                 {{2, 5}, {3, 5}, {4, 5}, {5, 5}},
-                 {"....#....", ".........", ".........", ".........", ".........", ".........", ".........",
-                  "--------."},
-                 5,
-                 "&Undo drag"},
-        // Disabled dots stay as they are; the mark dot takes the mark.
-        DragCase{"OverTheMarkRow",
-                 {},
-                 {{7, 7}, {8, 7}, {8, 8}, {8, 9}},
-                 {".........", ".........", ".........", ".........", ".........", ".........", "......#..",
-                  "--------B"},
-                 1,
-                 "&Undo drag"},
-        // Reaching no other dot, the drag is the click.
-        DragCase{"OnOneDot",
-                 {},
-                 {{3, 3}, {3, 3}},
-                 {".........", ".........", "..#......", ".........", ".........", ".........", ".........",
-                  "--------."},
-                 1,
-                 "&Undo dot"}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Paths, DragPainting,
+                         testing::Values(DragCase{"DownAColumn",
+                                                  {},
+                                                  {{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 2}},
+                                                  {".#.......", ".#.......", ".#.......", ".#.......", ".#.......",
+                                                   ".#.......", ".#.......", "--------."},
+                                                  1,
+                                                  "&Undo drag"},
+                                         // The spacing check runs as the dots change.
+                                         DragCase{"AlongARow",
+                                                  {},
+                                                  {{4, 3}, {4, 4}, {4, 5}},
+                                                  {".........", ".........", ".........", "..RRR....", ".........",
+                                                   ".........", ".........", "--------."},
+                                                  1,
+                                                  "&Undo drag"},
+                                         DragCase{"Diagonally",
+                                                  {},
+                                                  {{1, 1}, {2, 2}, {3, 3}, {2, 4}},
+                                                  {"#........", ".#.#.....", "..#......", ".........", ".........",
+                                                   ".........", ".........", "--------."},
+                                                  1,
+                                                  "&Undo drag"},
+                                         // Pressed on a dot that is on: the dots passed go off.
+                                         DragCase{"Erasing",
+                                                  {{1, 5}, {2, 5}, {3, 5}, {5, 5}},
+                                                  {{2, 5}, {3, 5}, {4, 5}, {5, 5}},
+                                                  {"....#....", ".........", ".........", ".........", ".........",
+                                                   ".........", ".........", "--------."},
+                                                  5,
+                                                  "&Undo drag"},
+                                         // Disabled dots stay as they are; the mark dot takes the mark.
+                                         DragCase{"OverTheMarkRow",
+                                                  {},
+                                                  {{7, 7}, {8, 7}, {8, 8}, {8, 9}},
+                                                  {".........", ".........", ".........", ".........", ".........",
+                                                   ".........", "......#..", "--------B"},
+                                                  1,
+                                                  "&Undo drag"},
+                                         // Reaching no other dot, the drag is the click.
+                                         DragCase{"OnOneDot",
+                                                  {},
+                                                  {{3, 3}, {3, 3}},
+                                                  {".........", ".........", "..#......", ".........", ".........",
+                                                   ".........", ".........", "--------."},
+                                                  1,
+                                                  "&Undo dot"}),
+                         CaseName());
 
 TEST_F(GridInput, LeavingTheDotAndComingBackWithoutReachingAnotherIsTheClick)
 {
@@ -297,24 +296,18 @@ TEST_P(UndoToUnedited, TakesBackTheFlagsAndTheMark)
 
 INSTANTIATE_TEST_SUITE_P(
     Histories, UndoToUnedited,
-    testing::Values(UneditedCase{"UndoneClick", {"dot", "MUNDO"}, "$09", {false, false, false, false}, false},
-                    UneditedCase{"ClickedTwice", {"dot", "dot"}, "$09 *", {true, false, false, false}, true},
-                    UneditedCase{"UndoneAndRedone", {"dot", "MUNDO", "MREDO"}, "$09 *", {true, false, false, false},
-                                 true},
-                    UneditedCase{"UndoneClear", {"Clear", "MUNDO"}, "$09", {false, false, false, false}, false},
-                    UneditedCase{"BackToTheWrite",
-                                 {"dot", "Write", "other dot", "MUNDO"},
-                                 "$09",
-                                 {false, true, true, false},
-                                 false},
-                    // Write is no step: Undo goes back past it to a glyph
-                    // that is not the one written.
-                    UneditedCase{"PastTheWrite", {"dot", "Write", "MUNDO"}, "$09 *", {true, false, true, false}, true},
-                    UneditedCase{"PastTheWriteAndBack",
-                                 {"dot", "Write", "MUNDO", "MREDO"},
-                                 "$09",
-                                 {false, true, true, false},
-                                 false}),
+    testing::Values(
+        UneditedCase{"UndoneClick", {"dot", "MUNDO"}, "$09", {false, false, false, false}, false},
+        UneditedCase{"ClickedTwice", {"dot", "dot"}, "$09 *", {true, false, false, false}, true},
+        UneditedCase{"UndoneAndRedone", {"dot", "MUNDO", "MREDO"}, "$09 *", {true, false, false, false}, true},
+        UneditedCase{"UndoneClear", {"Clear", "MUNDO"}, "$09", {false, false, false, false}, false},
+        UneditedCase{
+            "BackToTheWrite", {"dot", "Write", "other dot", "MUNDO"}, "$09", {false, true, true, false}, false},
+        // Write is no step: Undo goes back past it to a glyph
+        // that is not the one written.
+        UneditedCase{"PastTheWrite", {"dot", "Write", "MUNDO"}, "$09 *", {true, false, true, false}, true},
+        UneditedCase{
+            "PastTheWriteAndBack", {"dot", "Write", "MUNDO", "MREDO"}, "$09", {false, true, true, false}, false}),
     CaseName());
 
 // ---- The keys of Next, Previous and Write ----
@@ -358,21 +351,18 @@ constexpr QKeyCombination PageUp = Qt::Key_PageUp;
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ButtonKeys,
-    testing::Values(ButtonKeyCase{"PageDownIsNext", {}, PageDown, std::nullopt, 18, NothingAt9},
-                    ButtonKeyCase{"PageDownAskedNo", {{1, 1}}, PageDown, false, 18, NothingAt9},
-                    ButtonKeyCase{"PageDownAskedYes", {{1, 1}}, PageDown, true, 18, DotAt9},
-                    ButtonKeyCase{"PageDownAskedYesAPairStays", {{1, 1}, {1, 2}}, PageDown, true, 9, NothingAt9},
-                    ButtonKeyCase{"PageUpIsPrevious", {}, PageUp, std::nullopt, 0, NothingAt9},
-                    ButtonKeyCase{"PageUpAskedNo", {{1, 1}}, PageUp, false, 0, NothingAt9},
-                    ButtonKeyCase{"CtrlReturnIsWrite", {{1, 1}}, Qt::CTRL | Qt::Key_Return, std::nullopt, 9, DotAt9},
-                    ButtonKeyCase{"CtrlReturnWithoutEdits", {}, Qt::CTRL | Qt::Key_Return, std::nullopt, 9, MarkAt9},
-                    ButtonKeyCase{"CtrlEnterIsWrite", {{1, 1}}, Qt::CTRL | Qt::Key_Enter, std::nullopt, 9, DotAt9},
-                    ButtonKeyCase{"CtrlReturnRefusesAPair",
-                                  {{1, 1}, {1, 2}},
-                                  Qt::CTRL | Qt::Key_Return,
-                                  std::nullopt,
-                                  9,
-                                  NothingAt9}),
+    testing::Values(
+        ButtonKeyCase{"PageDownIsNext", {}, PageDown, std::nullopt, 18, NothingAt9},
+        ButtonKeyCase{"PageDownAskedNo", {{1, 1}}, PageDown, false, 18, NothingAt9},
+        ButtonKeyCase{"PageDownAskedYes", {{1, 1}}, PageDown, true, 18, DotAt9},
+        ButtonKeyCase{"PageDownAskedYesAPairStays", {{1, 1}, {1, 2}}, PageDown, true, 9, NothingAt9},
+        ButtonKeyCase{"PageUpIsPrevious", {}, PageUp, std::nullopt, 0, NothingAt9},
+        ButtonKeyCase{"PageUpAskedNo", {{1, 1}}, PageUp, false, 0, NothingAt9},
+        ButtonKeyCase{"CtrlReturnIsWrite", {{1, 1}}, Qt::CTRL | Qt::Key_Return, std::nullopt, 9, DotAt9},
+        ButtonKeyCase{"CtrlReturnWithoutEdits", {}, Qt::CTRL | Qt::Key_Return, std::nullopt, 9, MarkAt9},
+        ButtonKeyCase{"CtrlEnterIsWrite", {{1, 1}}, Qt::CTRL | Qt::Key_Enter, std::nullopt, 9, DotAt9},
+        ButtonKeyCase{
+            "CtrlReturnRefusesAPair", {{1, 1}, {1, 2}}, Qt::CTRL | Qt::Key_Return, std::nullopt, 9, NothingAt9}),
     CaseName());
 
 TEST_F(GridInput, TheButtonsTooltipsNameTheirKeys)

@@ -111,9 +111,9 @@ TEST_P(BoxKeys, ActOnItsTextWhileItHasTheFocusAndOnTheGridOtherwise)
     EXPECT_EQ(grid(), JoinRows(c.grid));
     const std::string clipboard = c.clipboard;
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
-              clipboard == "H"       ? hBlock
-              : clipboard == "glyph" ? QString::fromStdString(WriteGlyphBlock(0, EncodeGlyph(window.dots())))
-                                     : QString::fromLatin1(c.clipboard));
+              clipboard == "H"           ? hBlock
+                  : clipboard == "glyph" ? QString::fromStdString(WriteGlyphBlock(0, EncodeGlyph(window.dots())))
+                                         : QString::fromLatin1(c.clipboard));
     EXPECT_EQ(window.fontBuf(), TBuf{}); // nothing typed reaches the image
     EXPECT_TRUE(dialogs.calls().empty());
 }
@@ -129,45 +129,52 @@ INSTANTIATE_TEST_SUITE_P(
         BoxKeyCase{"TypingOnTheGrid", {Qt::Key_X}, false, DumpLine, DotPicture, "H"},
         BoxKeyCase{"CopyInTheBox", {Qt::CTRL | Qt::Key_C}, true, DumpLine, DotPicture, "00"},
         BoxKeyCase{"CopyOnTheGrid", {Qt::CTRL | Qt::Key_C}, false, DumpLine, DotPicture, "glyph"},
-        BoxKeyCase{"PasteInTheBox", {Qt::CTRL | Qt::Key_V}, true, QStringLiteral("slot $2D  00.101  it H ;  us H #"),
-                   DotPicture, "H"},
+        BoxKeyCase{"PasteInTheBox",
+                   {Qt::CTRL | Qt::Key_V},
+                   true,
+                   QStringLiteral("slot $2D  00.101  it H ;  us H #"),
+                   DotPicture,
+                   "H"},
         BoxKeyCase{"PasteOnTheGrid", {Qt::CTRL | Qt::Key_V}, false, DumpLine, HPicture, "H"},
         BoxKeyCase{"CutInTheBox", {Qt::CTRL | Qt::Key_X}, true, Cut, DotPicture, "00"},
         BoxKeyCase{"CutOnTheGrid", {Qt::CTRL | Qt::Key_X}, false, DumpLine, DotPicture, "H"},
         BoxKeyCase{"UndoInTheBox", {Qt::Key_X, CtrlZ}, true, DumpLine, DotPicture, "H"},
         BoxKeyCase{"UndoOnTheGrid", {Qt::Key_X, CtrlZ}, false, DumpLine, EmptyGrid, "H"},
         BoxKeyCase{"RedoInTheBox", {Qt::Key_X, CtrlZ, Qt::CTRL | Qt::Key_Y}, true, Typed, DotPicture, "H"},
-        BoxKeyCase{"RedoOnTheGrid", {Qt::Key_X, CtrlZ, Qt::CTRL | Qt::SHIFT | Qt::Key_Z}, false, DumpLine,
-                   DotPicture, "H"},
-        BoxKeyCase{"SelectAllInTheBox", {Qt::CTRL | Qt::Key_A, Qt::Key_X}, true, QStringLiteral("x"), DotPicture,
-                   "H"},
+        BoxKeyCase{
+            "RedoOnTheGrid", {Qt::Key_X, CtrlZ, Qt::CTRL | Qt::SHIFT | Qt::Key_Z}, false, DumpLine, DotPicture, "H"},
+        BoxKeyCase{"SelectAllInTheBox", {Qt::CTRL | Qt::Key_A, Qt::Key_X}, true, QStringLiteral("x"), DotPicture, "H"},
         BoxKeyCase{"SelectAllOnTheGrid", {Qt::CTRL | Qt::Key_A, Qt::Key_X}, false, DumpLine, DotPicture, "H"},
         // The selection goes, the cursor stays at its end.
-        BoxKeyCase{"ArrowInTheBox", {Qt::Key_Right, Qt::Key_X}, true, QStringLiteral("00x: 00 00 00 00 00 00 00 00 "),
-                   DotPicture, "H"},
-        // The arrows move the grid's focus, Space clicks.
-        BoxKeyCase{"ArrowOnTheGrid",
-                   {Qt::Key_Down, Qt::Key_Space},
-                   false,
-                   DumpLine,
-                   {"#........", "#........", ".........", ".........", ".........", ".........", ".........",
-                    "--------."},
-                   "H"},
-        // Alt with the arrows is the Edit menu's everywhere.
-        BoxKeyCase{"ShiftInTheBox",
-                   {Qt::ALT | Qt::Key_Down},
+        BoxKeyCase{"ArrowInTheBox",
+                   {Qt::Key_Right, Qt::Key_X},
                    true,
-                   DumpLine,
-                   {".........", "#........", ".........", ".........", ".........", ".........", ".........",
-                    "--------."},
+                   QStringLiteral("00x: 00 00 00 00 00 00 00 00 "),
+                   DotPicture,
                    "H"},
-        BoxKeyCase{"ShiftOnTheGrid",
-                   {Qt::ALT | Qt::Key_Down},
-                   false,
-                   DumpLine,
-                   {".........", "#........", ".........", ".........", ".........", ".........", ".........",
-                    "--------."},
-                   "H"}),
+        // The arrows move the grid's focus, Space clicks.
+        BoxKeyCase{
+            "ArrowOnTheGrid",
+            {Qt::Key_Down, Qt::Key_Space},
+            false,
+            DumpLine,
+            {"#........", "#........", ".........", ".........", ".........", ".........", ".........", "--------."},
+            "H"},
+        // Alt with the arrows is the Edit menu's everywhere.
+        BoxKeyCase{
+            "ShiftInTheBox",
+            {Qt::ALT | Qt::Key_Down},
+            true,
+            DumpLine,
+            {".........", "#........", ".........", ".........", ".........", ".........", ".........", "--------."},
+            "H"},
+        BoxKeyCase{
+            "ShiftOnTheGrid",
+            {Qt::ALT | Qt::Key_Down},
+            false,
+            DumpLine,
+            {".........", "#........", ".........", ".........", ".........", ".........", ".........", "--------."},
+            "H"}),
     CaseName());
 
 TEST_F(HexDump, IsFocusedAtStartWithItsCursorShown)
