@@ -225,14 +225,16 @@ void DotShape::keyPressEvent(QKeyEvent* event)
 
 void DotShape::focusInEvent(QFocusEvent* event)
 {
-    QWidget::focusInEvent(event);
+    // QWidget's own handlers would repaint on every change of the focus.
     switch (event->reason()) {
     case Qt::MouseFocusReason: showFocus(false); break;
     case Qt::ActiveWindowFocusReason:
     case Qt::PopupFocusReason: break; // back as it was
     default: showFocus(true); break;
     }
-    update();
+    // Only a dot that shows its frame looks different with the focus.
+    if (focusShown_)
+        update();
 }
 
 void DotShape::showFocus(bool shown)
@@ -241,10 +243,10 @@ void DotShape::showFocus(bool shown)
         update();
 }
 
-void DotShape::focusOutEvent(QFocusEvent* event)
+void DotShape::focusOutEvent(QFocusEvent* /*event*/)
 {
-    QWidget::focusOutEvent(event);
-    update();
+    if (focusShown_)
+        update();
 }
 
 } // namespace rm4

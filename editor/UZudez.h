@@ -176,8 +176,9 @@ private:
     // The enabled dots the straight line between two points of the client
     // area passes over, in the order it reaches them.
     std::vector<int> dotsAlong(QPoint from, QPoint to) const;
-    // Moves the keyboard focus of the grid to dot.
-    void setFocusDot(int dot);
+    // Moves the keyboard focus of the grid to dot; a dot focused by the
+    // mouse shows no frame until a key is pressed on it.
+    void setFocusDot(int dot, Qt::FocusReason reason = Qt::OtherFocusReason);
 
     // State and view.
     void FormCreate();

@@ -102,7 +102,7 @@ void TZAZIREZI::createButtonKeys()
 
 // ---- Keyboard editing ----
 
-void TZAZIREZI::setFocusDot(int dot)
+void TZAZIREZI::setFocusDot(int dot, Qt::FocusReason reason)
 {
     DotShape* from = Shapes[static_cast<std::size_t>(focusDot_ - 1)];
     DotShape* to = Shapes[static_cast<std::size_t>(dot - 1)];
@@ -111,7 +111,7 @@ void TZAZIREZI::setFocusDot(int dot)
         return;
     to->setFocusPolicy(Qt::TabFocus);
     if (from->hasFocus())
-        to->setFocus(Qt::OtherFocusReason);
+        to->setFocus(reason);
     from->setFocusPolicy(Qt::NoFocus);
 }
 
@@ -166,7 +166,7 @@ void TZAZIREZI::ShapeMouseDown(DotShape* Sender, QPoint Pos)
         return;
     // The grid takes the keyboard focus, as a clicked control does, so that
     // the Edit menu's keys act on it rather than on the dump box.
-    setFocusDot(Sender->number());
+    setFocusDot(Sender->number(), Qt::MouseFocusReason);
     Sender->setFocus(Qt::MouseFocusReason);
     // A second button pressed during a drag changes nothing about it.
     if (!drag_)
