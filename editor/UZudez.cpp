@@ -78,9 +78,10 @@ void TZAZIREZI::setErrorLine(const QString& text)
     if (LERROR->text() == text)
         return;
     // The label tells assistive technology its new text; an error that
-    // appears is announced as well, wherever the focus is.
+    // appears is announced as well, wherever the focus is. Without a
+    // listener Qt drops the event at once.
     LERROR->setText(text);
-    if (!text.isEmpty() && QAccessible::isActive()) {
+    if (!text.isEmpty()) {
         QAccessibleEvent alert(LERROR, QAccessible::Alert);
         QAccessible::updateAccessibility(&alert);
     }
