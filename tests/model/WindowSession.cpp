@@ -120,9 +120,9 @@ void WindowSession::pressButton(const char* name, const Action& a)
     auto* button = window_->findChild<QPushButton*>(QString::fromLatin1(name));
     const bool hasKey = std::string_view(name) != "BCLEAR" && std::string_view(name) != "BDUMP";
     if (a.shortcut && hasKey) {
-        // Page Down and Page Up are the dump box's own while it has the focus.
+        // Wherever the focus is in the window, the dump box included.
         QWidget* focus = keyboardFocus();
-        if (focus == nullptr || focus == memo_) {
+        if (focus == nullptr) {
             button->setFocus(Qt::TabFocusReason);
             focus = button;
         }
