@@ -134,7 +134,7 @@ private:
                 return Reply<xcb_generic_event_t>(event);
             if (xcb_connection_has_error(connection_) != 0)
                 return nullptr;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now());
             if (left.count() <= 0)
                 return nullptr;
             pollfd fd{xcb_get_file_descriptor(connection_), POLLIN, 0};

@@ -234,6 +234,7 @@ private:
 
 struct OwnerCase {
     const char* name;
+    friend void PrintTo(const OwnerCase& c, std::ostream* out) { *out << c.name; }
     Owner owner;
     ClipboardRead::Outcome outcome;
     QString text;
