@@ -33,7 +33,7 @@ TEST_PACKAGES=(
     desktop-file-utils appstream libglib2.0-bin shared-mime-info
     bash-completion groff-base
     srecord
-    xvfb xauth xdotool qt6-base-private-dev
+    xvfb xauth xdotool strace qt6-base-private-dev
     clang-format clang-tidy
 )
 

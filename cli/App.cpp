@@ -4,10 +4,13 @@
 #include "cli/UsageErrors.h"
 #include "image/ImageFile.h"
 #include "tool/Commands.h"
+#include "tool/Text.h"
 #include "tool/ToolErrors.h"
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -336,7 +339,8 @@ int RunRm4Font(int argc, const char* const* argv, std::ostream& out, std::ostrea
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e, out, err);
     } catch (const CLI::ParseError& e) {
-        err << "rm4font: " << UsageErrorMessage(app, argc, argv, e) << '\n';
+        // The parser quotes the arguments it refuses, bytes and all.
+        err << "rm4font: " << SafeText(UsageErrorMessage(app, argc, argv, e)) << '\n';
         return ExitError;
     }
 
@@ -346,6 +350,10 @@ int RunRm4Font(int argc, const char* const* argv, std::ostream& out, std::ostrea
                 return subcommand.run();
         }
     } catch (const ToolError& e) {
+        // A reader that went away before the end ends rm4font as it ends
+        // any command: quietly, by SIGPIPE, unless the signal is ignored.
+        if (e.code() == EPIPE)
+            (void)std::raise(SIGPIPE);
         err << "rm4font: " << e.what() << '\n';
     }
     return ExitError;

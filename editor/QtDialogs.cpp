@@ -1,10 +1,13 @@
 #include "editor/QtDialogs.h"
 
+#include "image/ImageFile.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -102,6 +105,13 @@ public:
     {
         finalPath_.clear();
         const QStringList typed = selectedFiles();
+        // A name no file system takes (a NUL in it) cannot be judged by
+        // looking for the file: it goes as typed, for the save to refuse.
+        if (typed.size() == 1 && !IsValidFileName(QFile::encodeName(typed.first()).toStdString())) {
+            finalPath_ = typed.first();
+            done(QDialog::Accepted);
+            return;
+        }
         // A folder name opens the folder; Qt's own handling does that.
         if (typed.size() != 1 || QFileInfo(typed.first()).isDir()) {
             QFileDialog::accept();

@@ -7,6 +7,7 @@
 #include "editor/DumpBox.h"
 #include "image/CodeLabels.h"
 #include "image/ImageFile.h"
+#include "tool/Text.h"
 
 #include <QAccessible>
 #include <QFile>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <tuple>
 
 namespace rm4 {
 
@@ -50,6 +52,16 @@ QString NamePart(const QString& path)
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+// The name part of a path in the system's bytes, as the editor keeps it:
+// the text itself, or escaped where it is not UTF-8 (which no QString could
+// carry unchanged).
+QString NameOfLocalPath(const std::string& path)
+{
+    const std::string name = path.substr(path.find_last_of("/\\") + 1);
+    const QString text = FromUtf8(name);
+    return text.toStdString() == name ? text : FromUtf8(SafeText(name));
+}
+
 } // namespace
 
 void TZAZIREZI::FormCreate()
@@ -69,7 +81,7 @@ void TZAZIREZI::FormCreate()
 void TZAZIREZI::showTitle()
 {
     // TitlePrefix is translated as it is, in this window's context.
-    QString title = tr(TitlePrefix.data()) + FileName;
+    QString title = tr(TitlePrefix.data()) + FromUtf8(SafeText(FileName.toStdString()));
     setWindowTitle(title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
 }
 
@@ -116,6 +128,7 @@ void TZAZIREZI::DispChar(int addr)
     // Shown once, by the check, so that a dot that keeps its state is not
     // repainted.
     grid_ = SlotGrid(FontBuf, addr);
+    ++gridShown_;
     // A slot shown from the image starts a new history.
     history_.clear();
     CheckErrors();
@@ -287,14 +300,48 @@ void TZAZIREZI::MINFOClick() { ShowModeless(aboutWindow_, makeAbout_); }
 
 // ---- File menu and closing ----
 
-bool TZAZIREZI::dealWithUnwrittenEdits()
+// A file command that stops (a save dialog cancelled, a failure) before
+// the grid is shown anew from the image leaves the edits on the screen, so
+// the flags must still say what they are, or the next command would lose
+// them without asking.
+class TZAZIREZI::FlagsKept {
+public:
+    explicit FlagsKept(TZAZIREZI& window)
+        : window_(window)
+        , shown_(window.gridShown_)
+        , flags_{window.CharModified, window.CharWritten, window.BufModified, window.BufSaved}
+    {
+    }
+    ~FlagsKept()
+    {
+        if (!through_ && window_.gridShown_ == shown_) {
+            std::tie(window_.CharModified, window_.CharWritten, window_.BufModified, window_.BufSaved) = flags_;
+            window_.DispData(window_.Addr);
+        }
+    }
+    FlagsKept(const FlagsKept&) = delete;
+    FlagsKept& operator=(const FlagsKept&) = delete;
+
+    // The command went through: its flags stay.
+    void wentThrough() { through_ = true; }
+
+private:
+    TZAZIREZI& window_;
+    int shown_;
+    std::tuple<bool, bool, bool, bool> flags_;
+    bool through_ = false;
+};
+
+bool TZAZIREZI::dealWithUnwrittenEdits(std::optional<FlagsKept>& kept)
 {
-    if (!hasUnwrittenEdits())
-        return true;
-    if (!AskWriteCharacter())
+    const bool edits = hasUnwrittenEdits();
+    if (edits && !AskWriteCharacter())
         return false;
-    CharModified = false;
-    CharWritten = true;
+    kept.emplace(*this);
+    if (edits) {
+        CharModified = false;
+        CharWritten = true;
+    }
     return true;
 }
 
@@ -309,7 +356,8 @@ TZAZIREZI::SaveAnswer TZAZIREZI::AskSaveImage(const QString& title)
 
 void TZAZIREZI::MLOADClick()
 {
-    if (!dealWithUnwrittenEdits())
+    std::optional<FlagsKept> kept;
+    if (!dealWithUnwrittenEdits(kept))
         return;
     const SaveAnswer answer = AskSaveImage(tr(ConfirmationTitle));
     if (answer == SaveAnswer::Cancelled)
@@ -319,24 +367,24 @@ void TZAZIREZI::MLOADClick()
         BufSaved = true;
     }
     if (const std::optional<QString> path = dialogs_.runOpenDialog())
-        loadFile(*path);
+        loadFile(LocalPath(*path));
     Addr = 0;
     RefreshView();
     showTitle();
 }
 
-void TZAZIREZI::loadFile(const QString& path)
+void TZAZIREZI::loadFile(const std::string& path)
 {
     // A failed load throws here and changes nothing.
-    FontBuf = LoadImageFile(LocalPath(path));
-    FileName = NamePart(path);
+    FontBuf = LoadImageFile(path);
+    FileName = NameOfLocalPath(path);
     CharModified = false;
     CharWritten = false;
     BufModified = false;
     BufSaved = false;
 }
 
-void TZAZIREZI::loadAtStart(const QString& path)
+void TZAZIREZI::loadAtStart(const std::string& path)
 {
     try {
         loadFile(path);
@@ -379,13 +427,15 @@ bool TZAZIREZI::saveImage()
 
 void TZAZIREZI::MSAVEClick()
 {
-    if (dealWithUnwrittenEdits())
+    std::optional<FlagsKept> kept;
+    if (dealWithUnwrittenEdits(kept))
         saveImage();
 }
 
 void TZAZIREZI::MEXITClick()
 {
-    if (!dealWithUnwrittenEdits())
+    std::optional<FlagsKept> kept;
+    if (!dealWithUnwrittenEdits(kept))
         return;
     switch (AskSaveImage(tr(WarningTitle))) {
     case SaveAnswer::Cancelled: return; // nothing was saved: the program goes on with its changes
@@ -396,6 +446,7 @@ void TZAZIREZI::MEXITClick()
     case SaveAnswer::NothingToSave:
     case SaveAnswer::Discarded: break;
     }
+    kept->wentThrough();
     dialogs_.endProgram(0);
 }
 

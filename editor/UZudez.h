@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -77,10 +78,11 @@ public:
     // system's clipboard unless set.
     void setClipboardText(std::unique_ptr<ClipboardText> clipboard);
 
-    // Starts with the image file loaded as if chosen in Load. A file that
+    // Starts with the image file loaded as if chosen in Load. The path is
+    // the file's name as the system has it, byte for byte. A file that
     // cannot be loaded is reported in the error dialog once the window is
     // on the screen; the editor then goes on with the empty image.
-    void loadAtStart(const QString& path);
+    void loadAtStart(const std::string& path);
 
     // View. A dot is repainted only when its own state changed.
     void DispChar(int addr);
@@ -187,9 +189,9 @@ private:
     // Shows grid_ in the dot controls.
     void showGrid();
     void moveBy(int step);
-    // Load's step with a chosen file: image, name and flags; a failure
-    // throws before anything changes.
-    void loadFile(const QString& path);
+    // Load's step with a chosen file (its name as the system has it): image,
+    // name and flags; a failure throws before anything changes.
+    void loadFile(const std::string& path);
 
     // Edit menu (UZudezEdit.cpp): one row of editCommands() per item, from
     // which its menu item, its keys and its greying are made. Every item
@@ -242,10 +244,14 @@ private:
     {
         RunGuarded(dialogs_, std::forward<Handler>(handler));
     }
+    // The editing flags a file command puts back when it stops.
+    class FlagsKept;
     // The write prompt before Load, Save and Exit, after which the current
     // glyph counts as dealt with. False when the user said Yes and Write
-    // refused the glyph: the command stops and the edits stay.
-    bool dealWithUnwrittenEdits();
+    // refused the glyph: the command stops and the edits stay. Otherwise
+    // kept holds the flags from before the prompt's own changes (a Write
+    // answered Yes stays done).
+    bool dealWithUnwrittenEdits(std::optional<FlagsKept>& kept);
     // Save after its write prompt; false when the dialog was cancelled.
     bool saveImage();
 
@@ -263,6 +269,8 @@ private:
     QString FileName = tr("NoName");
     // The grid the dot controls show: the glyph being edited.
     GlyphGrid grid_;
+    // How many times the grid was shown anew from the image.
+    int gridShown_ = 0;
     // The edits of the slot shown, for Undo and Redo.
     GlyphHistory history_;
     // The glyph as the slot was shown or last written, and the flags then.

@@ -1,6 +1,6 @@
 // Any bytes as a text to preview and as a name or line in a message: the
 // preview's reader takes nothing but valid UTF-8, and SafeText leaves
-// nothing a terminal would act on. Valid UTF-8 is told here by decoding
+// nothing a terminal or a title would act on. Valid UTF-8 is told here by decoding
 // each character to its code point, apart from the reader's own test.
 #include "tool/Teleprint.h"
 #include "tool/Text.h"
@@ -42,9 +42,16 @@ Decoded Decode(std::string_view text, std::size_t pos)
     return {codePoint, length};
 }
 
-bool IsControl(char32_t codePoint) { return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F); }
+// Control characters, and those that reorder or break the text shown
+// around them (bidirectional controls, line and paragraph separators).
+bool IsControl(char32_t codePoint)
+{
+    return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F) || codePoint == 0x061C || codePoint == 0x200E
+        || codePoint == 0x200F || (codePoint >= 0x202A && codePoint <= 0x202E)
+        || (codePoint >= 0x2066 && codePoint <= 0x2069) || codePoint == 0x2028 || codePoint == 0x2029;
+}
 
-// Valid UTF-8, and (with noControls) without control characters.
+// Valid UTF-8, and (with noControls) without those characters.
 bool Clean(std::string_view text, bool noControls)
 {
     for (std::size_t pos = 0; pos < text.size();) {

@@ -33,35 +33,51 @@ std::string IoErrorMessage(int errnoValue)
     case EMFILE:
     case ENFILE: return io_message::TooManyOpenFiles;
     case EFBIG: return io_message::FileTooLarge;
+    case ETIMEDOUT: return io_message::TimedOut;
     default: return std::generic_category().message(errnoValue);
     }
 }
 
+bool IsValidFileName(std::string_view path) { return path.find('\0') == std::string_view::npos; }
+
+void RequireValidFileName(std::string_view path)
+{
+    if (!IsValidFileName(path))
+        throw ImageIoError(io_message::InvalidFilename, EINVAL);
+}
+
 namespace {
 
-// Opens without blocking, so that a FIFO without a writer cannot hold the
-// open up; a folder opens on Linux but is no file to read.
-Fd OpenForReading(const std::string& path)
+// An input opened without blocking, so that a FIFO without a writer cannot
+// hold the open up, and how long reading it may take.
+struct Input {
+    Fd file;
+    InputLimit limit;
+};
+
+// A folder opens on Linux but is no file to read.
+Input OpenForReading(const std::string& path)
 {
+    RequireValidFileName(path);
     Fd file = OpenOrThrow(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
     struct stat info {};
     if (::fstat(file.get(), &info) != 0)
         ThrowErrno(errno);
     if (S_ISDIR(info.st_mode))
         ThrowErrno(EISDIR);
-    return file;
+    return {std::move(file), S_ISREG(info.st_mode) ? InputLimit::none() : InputLimit::forStream()};
 }
 
 } // namespace
 
 TBuf LoadImageFile(const std::string& path)
 {
-    const Fd file = OpenForReading(path);
+    const Input input = OpenForReading(path);
     // Read into a separate area and copy it out only once it is complete:
     // returning the area itself would let the compiler read straight into
     // the caller's image, which a short file would then leave half-filled.
     TBuf area{};
-    if (ReadFully(file.get(), area.data(), area.size(), PipeWaitMs) < area.size())
+    if (ReadFully(input.file.get(), area.data(), area.size(), input.limit) < area.size())
         throw ImageIoError(io_message::ReadPastEnd);
     return TBuf(area);
 }
@@ -70,11 +86,11 @@ void SaveImageFile(const std::string& path, const TBuf& image) { SaveFileBytes(p
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path, std::size_t maxBytes)
 {
-    const Fd file = OpenForReading(path);
+    const Input input = OpenForReading(path);
     std::vector<std::uint8_t> bytes;
     std::array<std::uint8_t, 16384> chunk{};
     for (;;) {
-        const std::size_t got = ReadFully(file.get(), chunk.data(), chunk.size(), PipeWaitMs);
+        const std::size_t got = ReadFully(input.file.get(), chunk.data(), chunk.size(), input.limit);
         if (bytes.size() + got > maxBytes)
             throw ImageIoError(io_message::FileTooLarge, EFBIG);
         bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));

@@ -1,5 +1,6 @@
 #include "image/PosixIo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 
@@ -71,18 +72,49 @@ void WaitOrThrow(int fd, short events, int waitMs)
 
 } // namespace
 
-std::size_t ReadFully(int fd, std::uint8_t* data, std::size_t count, int waitMs)
+InputLimit::InputLimit(int pauseMs, int wholeMs)
+    : pauseMs_(pauseMs)
+    , whole_(wholeMs != NoLimit)
+    , end_(std::chrono::steady_clock::now() + std::chrono::milliseconds(whole_ ? wholeMs : 0))
 {
+}
+
+int InputLimit::waitMs() const
+{
+    if (!whole_)
+        return pauseMs_;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end_ - std::chrono::steady_clock::now()).count();
+    const int leftMs = static_cast<int>(std::max<decltype(left)>(left, 0));
+    return pauseMs_ == NoLimit ? leftMs : std::min(pauseMs_, leftMs);
+}
+
+bool InputLimit::usedUp() const { return whole_ && std::chrono::steady_clock::now() >= end_; }
+
+std::size_t ReadFully(int fd, std::uint8_t* data, std::size_t count, const InputLimit& limit)
+{
+    const auto timedOut = [] { throw ImageIoError(io_message::TimedOut, ETIMEDOUT); };
     std::size_t done = 0;
     while (done < count) {
         const ssize_t got = ::read(fd, data + done, count - done);
-        if (got < 0) {
-            WaitOrThrow(fd, POLLIN, waitMs);
-            continue;
-        }
         if (got == 0)
             break;
-        done += static_cast<std::size_t>(got);
+        if (got > 0) {
+            done += static_cast<std::size_t>(got);
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (limit.usedUp())
+                timedOut();
+            try {
+                WaitFor(fd, POLLIN, limit.waitMs());
+            } catch (const ImageIoError& error) {
+                if (error.code() == EAGAIN && limit.usedUp())
+                    timedOut();
+                throw;
+            }
+        } else if (errno != EINTR) {
+            ThrowErrno(errno);
+        }
+        if (done < count && limit.usedUp())
+            timedOut();
     }
     return done;
 }

@@ -6,10 +6,12 @@
 
 #include "image/ImageFile.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include <csignal>
@@ -18,6 +20,9 @@
 namespace rm4 {
 
 [[noreturn]] void ThrowErrno(int errnoValue);
+
+// "Invalid filename" for a name IsValidFileName refuses.
+void RequireValidFileName(std::string_view path);
 
 // Owns a file descriptor and closes it on every path out.
 class Fd {
@@ -58,9 +63,32 @@ Fd OpenOrThrow(const std::string& path, int flags, mode_t mode = 0);
 // a terminal to give data or take it. NoLimit waits as long as it takes.
 inline constexpr int NoLimit = -1;
 
+// How long reading an input may take: each pause in its data, and the
+// whole of it, from the limit's making to the input's end.
+class InputLimit {
+public:
+    // As long as it takes: a regular file.
+    static InputLimit none() { return {NoLimit, NoLimit}; }
+    // A pipe, FIFO or terminal: PipeWaitMs for a pause, InputWaitMs in all.
+    static InputLimit forStream() { return {PipeWaitMs, InputWaitMs}; }
+
+    InputLimit(int pauseMs, int wholeMs);
+
+    // How long to wait for more data now: the pause, cut to what is left
+    // of the whole; 0 once the whole is used up.
+    int waitMs() const;
+    bool usedUp() const;
+
+private:
+    int pauseMs_;
+    bool whole_;
+    std::chrono::steady_clock::time_point end_;
+};
+
 // Reads until count bytes are in or the input ends; returns how many came.
-// An input with nothing to give for waitMs fails with EAGAIN.
-std::size_t ReadFully(int fd, std::uint8_t* data, std::size_t count, int waitMs);
+// An input with nothing to give for a pause fails with EAGAIN; one that is
+// not over when the whole limit is used up fails with "Timed out".
+std::size_t ReadFully(int fd, std::uint8_t* data, std::size_t count, const InputLimit& limit);
 
 // Writes every byte, at offset when it is not negative, or fails. An output
 // that takes nothing for waitMs fails with EAGAIN. Progress goes to written

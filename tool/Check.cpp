@@ -70,12 +70,10 @@ std::string JsonString(std::string_view text)
             json += "\\n";
         } else if (c == "\t") {
             json += "\\t";
-        } else if (character.kind == CharKind::Control || c == "\u2028" || c == "\u2029") {
-            // Controls, and the two separators JavaScript takes for line
-            // ends, by their code point.
-            const auto last = static_cast<unsigned char>(c.back());
-            const unsigned codePoint = c.size() <= 2 ? last : 0x2000U + (last & 0x3FU);
-            json += Concat("\\u", HexText(codePoint, 4));
+        } else if (character.kind == CharKind::Control || character.kind == CharKind::Format) {
+            // Controls, the separators JavaScript takes for line ends and
+            // the bidirectional controls, by their code point.
+            json += Concat("\\u", HexText(CodePoint(c), 4));
         } else {
             json += c;
         }

@@ -58,6 +58,8 @@ std::string DescribePastImage(const PastImage& past)
 {
     if (past.notFill == 0)
         return {};
+    if (past.size == 1)
+        return Concat("the one byte past the image is not $", HexText(past.fill, 2));
     if (past.notFill == past.size)
         return Concat("none of the ", std::to_string(past.size), " bytes past the image is $", HexText(past.fill, 2));
     if (past.notFill == 1)

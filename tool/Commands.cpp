@@ -157,7 +157,7 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
         if (!options.size && chip.size() > ImageSize)
             throw FileError(options.in,
                             Concat("glyph text holds the 256-byte image alone; --size 256 leaves out the ",
-                                   std::to_string(chip.size() - ImageSize), " bytes after it"));
+                                   Counted(chip.size() - ImageSize, "byte"), " after it"));
     }
     const std::size_t size = options.size.value_or(chip.size());
     const std::vector<std::uint8_t> bytes = FitChipNamed(options.in, chip, size, options.fill);

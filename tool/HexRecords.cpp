@@ -222,11 +222,13 @@ ChipContents ReadSRecord(std::string_view text)
                 throw FormatError(number, "a count record holds nothing but the count");
             if (address != dataRecords)
                 throw FormatError(number,
-                                  Concat("count record says ", std::to_string(address), " data records, the file has ",
+                                  Concat("count record says ", Counted(address, "data record"), ", the file has ",
                                          std::to_string(dataRecords)));
             counted = true;
             break;
         default: // 7, 8, 9: end, with a start address that means nothing for a ROM
+            if (dataCount != 0)
+                throw FormatError(number, "an end record holds nothing but the start address");
             CheckNothingAfterEnd(lines);
             return std::move(chip).finish();
         }

@@ -5,6 +5,11 @@
 
 namespace rm4 {
 
+std::string Counted(std::size_t count, std::string_view noun)
+{
+    return Concat(std::to_string(count), " ", noun, count == 1 ? "" : "s");
+}
+
 std::string HexText(unsigned long value, int digits)
 {
     char text[24];
@@ -110,16 +115,36 @@ std::size_t Utf8Length(std::string_view text, std::size_t pos)
     return length;
 }
 
+char32_t CodePoint(std::string_view character)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(character[i])); };
+    static constexpr char32_t LeadBits[] = {0x7F, 0x1F, 0x0F, 0x07};
+    char32_t code = byte(0) & LeadBits[character.size() - 1];
+    for (std::size_t i = 1; i < character.size(); ++i)
+        code = (code << 6) | (byte(i) & 0x3F);
+    return code;
+}
+
+namespace {
+
+bool IsFormat(char32_t code)
+{
+    return code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E)
+        || (code >= 0x2066 && code <= 0x2069) || code == 0x2028 || code == 0x2029;
+}
+
+} // namespace
+
 TextChar CharAt(std::string_view text, std::size_t pos)
 {
     const std::size_t length = Utf8Length(text, pos);
     if (length == 0)
         return {text.substr(pos, 1), CharKind::Invalid};
     const std::string_view bytes = text.substr(pos, length);
-    const auto lead = static_cast<unsigned char>(bytes[0]);
-    const bool c0OrDel = length == 1 && (lead < 0x20 || lead == 0x7F);
-    const bool c1 = length == 2 && lead == 0xC2 && static_cast<unsigned char>(bytes[1]) < 0xA0;
-    return {bytes, c0OrDel || c1 ? CharKind::Control : CharKind::Printable};
+    const char32_t code = CodePoint(bytes);
+    if (code < 0x20 || (code >= 0x7F && code < 0xA0))
+        return {bytes, CharKind::Control};
+    return {bytes, IsFormat(code) ? CharKind::Format : CharKind::Printable};
 }
 
 std::string SafeText(std::string_view text)
@@ -128,11 +153,14 @@ std::string SafeText(std::string_view text)
     safe.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();) {
         const TextChar character = CharAt(text, pos);
-        if (character.kind == CharKind::Printable) {
-            safe += character.bytes;
-        } else {
+        switch (character.kind) {
+        case CharKind::Printable: safe += character.bytes; break;
+        case CharKind::Format: safe += Concat("\\u", HexText(CodePoint(character.bytes), 4)); break;
+        case CharKind::Control:
+        case CharKind::Invalid:
             for (const char byte : character.bytes)
                 safe += Concat("\\x", HexText(static_cast<unsigned char>(byte), 2));
+            break;
         }
         pos += character.bytes.size();
     }

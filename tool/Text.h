@@ -21,6 +21,10 @@ std::string Concat(const Parts&... parts)
     return text;
 }
 
+// A number with its noun, singular or plural: Counted(1, "byte") is
+// "1 byte", Counted(2, "byte") "2 bytes".
+std::string Counted(std::size_t count, std::string_view noun);
+
 // The value in upper-case hexadecimal, at least `digits` digits: HexText(45, 2)
 // is "2D", HexText(255, 4) is "00FF".
 std::string HexText(unsigned long value, int digits);
@@ -65,6 +69,11 @@ std::size_t Utf8Length(std::string_view text, std::size_t pos);
 enum class CharKind {
     Printable, // a valid UTF-8 character a terminal shows as it is
     Control, // C0 (tab and line feed included), DEL or C1
+    // A character that reorders or breaks the text around it where shown:
+    // the bidirectional controls (U+061C, U+200E, U+200F, U+202A to U+202E,
+    // U+2066 to U+2069) and the line and paragraph separators (U+2028,
+    // U+2029).
+    Format,
     Invalid, // one byte that is not part of a valid UTF-8 character
 };
 
@@ -75,10 +84,15 @@ struct TextChar {
 };
 TextChar CharAt(std::string_view text, std::size_t pos);
 
-// The text as a message may show it: every byte of a control character or
-// of invalid UTF-8 is written as \xNN (upper-case digits), everything else
-// is kept. No terminal escape, NUL or line break gets through, and a safe
-// text comes back unchanged.
+// The code point of a valid UTF-8 character.
+char32_t CodePoint(std::string_view character);
+
+// The text as a message, a terminal or a window title may show it: every
+// byte of a control character or of invalid UTF-8 is written as \xNN, a
+// Format character as \uNNNN (upper-case digits), everything else is kept.
+// No terminal escape, NUL, line break or reordering of the text gets
+// through, and a safe text comes back unchanged. Every text from outside
+// the program that reaches a terminal or a title goes through it.
 std::string SafeText(std::string_view text);
 
 // Characters as a terminal counts them (UTF-8 code points).

@@ -7,8 +7,9 @@
 
 namespace rm4 {
 
-ToolError::ToolError(const std::string& message)
+ToolError::ToolError(const std::string& message, int code)
     : std::runtime_error(SafeText(message))
+    , code_(code)
 {
 }
 
@@ -29,8 +30,8 @@ std::string FileProblem(const std::string& path, const std::string& message)
     return std::filesystem::is_directory(path, error) ? "is a folder" : message;
 }
 
-FileError::FileError(const std::string& file, const std::string& message)
-    : ToolError(Concat(file, ": ", FileProblem(file, message)))
+FileError::FileError(const std::string& file, const std::string& message, int code)
+    : ToolError(Concat(file, ": ", FileProblem(file, message)), code)
 {
 }
 

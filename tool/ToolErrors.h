@@ -13,7 +13,12 @@ namespace rm4 {
 // quotes reach the terminal escaped and a NUL among them cuts nothing off.
 class ToolError : public std::runtime_error {
 public:
-    explicit ToolError(const std::string& message);
+    explicit ToolError(const std::string& message, int code = 0);
+    // The errno behind an input/output failure, 0 for any other.
+    int code() const noexcept { return code_; }
+
+private:
+    int code_ = 0;
 };
 
 // A fault in the contents of an input file, or in a text to send. what()
@@ -37,7 +42,7 @@ std::string FileProblem(const std::string& path, const std::string& message);
 // FileProblem's of the core's fixed text or a FormatError's.
 class FileError : public ToolError {
 public:
-    FileError(const std::string& file, const std::string& message);
+    FileError(const std::string& file, const std::string& message, int code = 0);
 };
 
 // Runs an action on a file and turns its ImageIoError or FormatError into a
@@ -48,7 +53,7 @@ auto WithFileName(const std::string& path, Action action)
     try {
         return action();
     } catch (const ImageIoError& error) {
-        throw FileError(path, error.what());
+        throw FileError(path, error.what(), error.code());
     } catch (const FormatError& error) {
         throw FileError(path, error.what());
     }

@@ -10,24 +10,24 @@ cd "${1:-$(dirname "$0")/..}"
 
 # The library folders; what each may include besides itself; and the most
 # of Qt it may use: none, Core, Gui, Widgets, or any module.
-libraries=(app editor views help widgets cli ui tool image)
-all="app editor views help widgets cli ui tool image"
+libraries=(app editor views help widgets cli draw ui tool image)
+all="app editor views help widgets cli draw ui tool image"
 declare -A uses=(
     [app]="editor views help widgets ui tool image" [editor]="views widgets ui tool image"
     [views]="widgets ui tool image" [help]="widgets ui image" [widgets]="ui image"
-    [cli]="ui tool image" [ui]="image" [tool]="image" [image]=""
+    [cli]="draw tool image" [draw]="ui image" [ui]="image" [tool]="image" [image]=""
     [bench]=$all [fuzz]=$all
     # The tests' own helpers stand in for any layer (the scripted dialogs
     # are the editor's); a test folder may use them whatever it tests.
     [tests/support]=$all
 )
 declare -A qt=(
-    [app]=Widgets [editor]=Widgets [views]=Widgets [help]=Widgets [widgets]=Widgets [cli]=Gui [ui]=Gui
+    [app]=Widgets [editor]=Widgets [views]=Widgets [help]=Widgets [widgets]=Widgets [cli]=none [draw]=Gui [ui]=Gui
     [tool]=none [image]=none
     [bench]=any [fuzz]=any [tests/support]=Widgets
 )
 # What a test folder tests when that is not the folder of its name.
-declare -A tests_of=([tests/model]=editor [tests/e2e]=app [tests/tool]="tool cli" [tests/views]="views editor")
+declare -A tests_of=([tests/model]=editor [tests/e2e]=app [tests/tool]="tool cli draw" [tests/views]="views editor")
 
 # add_test_folder FOLDER: a test folder may use what it tests, what that may
 # use, that one's test folder and tests/support; Qt up to the most any of

@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 sources() {
-    find image ui widgets views editor help app tool cli tests bench fuzz \
+    find image ui widgets views editor help app tool cli draw tests bench fuzz \
         \( -name '*.cpp' -o -name '*.h' \) -type f | LC_ALL=C sort
 }
 

@@ -1,6 +1,7 @@
 # Builds the Debian package with cpack and checks its control fields and its
-# contents: the computed library dependencies and every installed file; and,
-# given LINTIAN, that Debian's package checker finds no error and no warning.
+# contents: the computed library dependencies and every installed file,
+# and that its rm4font draws; and, given LINTIAN, that Debian's package
+# checker finds no error and no warning.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/InstalledFiles.cmake)
 
@@ -40,6 +41,13 @@ foreach(path IN LISTS installed_files)
         message(SEND_ERROR "not in the package: /usr/${path}")
     endif()
 endforeach()
+
+# Unpacked anywhere, the package's rm4font finds its drawing module.
+execute_process(COMMAND dpkg-deb --extract ${debs} ${WORK_DIR}/unpacked RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "dpkg-deb cannot unpack the package")
+endif()
+check_rm4font_draws(${WORK_DIR}/unpacked/usr)
 
 if(LINTIAN)
     execute_process(COMMAND ${LINTIAN} --fail-on error,warning ${debs}

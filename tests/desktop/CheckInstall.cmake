@@ -1,8 +1,9 @@
 # Installs the build into a fresh prefix and checks that the programs, the
 # desktop entry, metainfo, icons, manual pages, completion and documents
-# landed where a desktop looks for them, that the entry names what was
-# installed, and that a desktop using this prefix offers the editor for a
-# ROM dump and opens it with the file.
+# landed where a desktop looks for them, that rm4font finds its drawing
+# module, that the entry names what was installed, and that a desktop
+# using this prefix offers the editor for a ROM dump and opens it with the
+# file.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/InstalledFiles.cmake)
 
@@ -22,6 +23,7 @@ execute_process(COMMAND test -x ${WORK_DIR}/bin/${PROGRAM} RESULT_VARIABLE resul
 if(NOT result EQUAL 0)
     message(SEND_ERROR "the program is not executable")
 endif()
+check_rm4font_draws(${WORK_DIR})
 
 file(STRINGS ${WORK_DIR}/share/applications/${APP_ID}.desktop entry)
 foreach(line "Exec=${PROGRAM} %f" "Icon=${APP_ID}")

@@ -5,7 +5,9 @@
 # there, saves the image through File, Save and the real save dialog, closes
 # the window as a window manager would, and checks the saved file and the
 # exit status; then starts the program again with the saved file named on
-# its command line.
+# its command line, traced, and checks that it started no session bus of
+# its own; then once more under a file size limit of 0 with an empty font
+# cache, where a save must end in the error dialog and the program go on.
 #   usage: end-to-end.sh PROGRAM CLOSE-WINDOW-TOOL
 # Every wait has a deadline and the X server and the program are ended on
 # every way out, so the test cannot hang or leave processes behind.
@@ -109,6 +111,8 @@ export HOME=$work/home
 export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
 export XDG_RUNTIME_DIR=$work/runtime
 export QT_QPA_PLATFORM=xcb
+# No session bus: the program must not start one of its own.
+unset DBUS_SESSION_BUS_ADDRESS
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$work/out"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 cd "$work/out"
@@ -181,9 +185,54 @@ close_and_expect_success() {
 # Closing the window with nothing unsaved ends the program without a question.
 close_and_expect_success ""
 
-# The saved file named on the command line is loaded at start.
-"$program" "$work/out/glyph.bin" >"$work/program.log" 2>&1 &
+# The saved file named on the command line is loaded at start; every
+# program it runs is traced.
+strace -f -qq -o "$work/exec.trace" -e trace=execve "$program" "$work/out/glyph.bin" >"$work/program.log" 2>&1 &
 program_pid=$!
 window=$(wait_for "editor window with the file" xdotool search --onlyvisible --name '^RM4/150 Vuda Darad - glyph\.bin$' | head -n1)
 close_and_expect_success " started with a file"
+if grep -q 'dbus-launch' "$work/exec.trace"; then
+    fail "the program tried to start a session bus: $(grep dbus-launch "$work/exec.trace" | head -n1)"
+fi
+[ -e "$HOME/.dbus" ] && fail "the program left $HOME/.dbus behind"
+
+# No file may grow: the font library cannot write its cache, a save fails
+# with "File too large" in the error dialog, and the program goes on.
+(
+    ulimit -f 0
+    export XDG_CACHE_HOME=$work/empty-cache
+    exec "$program" "$work/out/glyph.bin"
+) >"$work/program.log" 2>&1 &
+program_pid=$!
+window=$(wait_for "editor window under a file size limit" xdotool search --onlyvisible --name '^RM4/150 Vuda Darad - glyph\.bin$' | head -n1)
+eval "$(xdotool getwindowgeometry --shell "$window")"
+click_dot 5 5
+write_button
+xdotool windowfocus --sync "$window"
+xdotool key --delay 100 alt+f s
+dialog=$(wait_for "save dialog" xdotool search --onlyvisible --name '^Save As$' | head -n1)
+xdotool windowfocus --sync "$dialog"
+xdotool key --delay 50 ctrl+a
+xdotool type --delay 50 big
+xdotool key Return
+error=$(wait_for "error dialog" xdotool search --onlyvisible --name '^Error$' | head -n1)
+xdotool windowfocus --sync "$error"
+xdotool key Return
+[ -e "$work/out/big.bin" ] && fail "a failed save left big.bin"
+# The changes are unsaved: closing asks, and No ends the program.
+"$close_window" "$window"
+question=$(wait_for "save question" xdotool search --onlyvisible --name '^Warning$' | head -n1)
+xdotool windowfocus --sync "$question"
+xdotool key Escape
+status=0
+for _ in $(seq 200); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$program_pid" 2>/dev/null && fail "the program still runs 20 s after No to the save question"
+wait "$program_pid" || status=$?
+program_pid=
+[ "$status" -eq 0 ] || fail "exit status $status under a file size limit"
+actual=$(od -An -v -tx1 "$work/out/glyph.bin" | tr -d ' \n')
+[ "$actual" = "$expected" ] || fail "glyph.bin changed under a file size limit: $actual"
 echo "PASS"

@@ -466,7 +466,7 @@ TEST_F(StartFile, IsLoadedAsIfChosenInLoad)
     StoreGlyph(image, 0, {0x80, 0, 0, 0, 0, 0, 0, 0, 0x01});
     const std::string path = folder.file("start.bin");
     SaveImageFile(path, image);
-    window.loadAtStart(QString::fromStdString(path));
+    window.loadAtStart(path);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QTest::qWait(20);
@@ -479,7 +479,7 @@ TEST_F(StartFile, IsLoadedAsIfChosenInLoad)
 
 TEST_F(StartFile, ThatCannotBeLoadedIsReportedOnceTheWindowIsUp)
 {
-    window.loadAtStart(QString::fromStdString(folder.file("missing.bin")));
+    window.loadAtStart(folder.file("missing.bin"));
     EXPECT_TRUE(dialogs.calls().empty()); // not before the window is shown
     dialogs.answerError(Dialogs::ErrorChoice::Ok);
     window.show();

@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -178,6 +179,42 @@ TEST_F(FileMenu, TitleShowsTheFileNameAsItIs)
         trigger("MLOAD");
         EXPECT_EQ(ShownTitle(window), Title(name));
     }
+}
+
+// What a terminal or the window manager would act on is shown escaped: a
+// title from a file name cannot retitle, break or reorder anything.
+TEST_F(FileMenu, TitleShowsControlAndFormatCharactersEscaped)
+{
+    const std::pair<QString, QString> names[] = {
+        {QString::fromUtf8("a\x1b]0;X\x07.bin"), QStringLiteral("a\\x1B]0;X\\x07.bin")},
+        {QString::fromUtf8("two\nlines.bin"), QStringLiteral("two\\x0Alines.bin")},
+        {QString::fromUtf8("a\u202Eb.bin"), QStringLiteral("a\\u202Eb.bin")},
+    };
+    for (const auto& [name, shown] : names) {
+        WriteBytes(inFolder(name), QByteArray(256, '\0'));
+        dialogs.answerOpen(inFolder(name));
+        trigger("MLOAD");
+        EXPECT_EQ(ShownTitle(window), Title(shown));
+    }
+}
+
+// A name from the command line reaches the file system byte for byte, even
+// where it is no UTF-8 and a file exists under the name a conversion to
+// text and back would give.
+TEST_F(FileMenu, AFileNamedAtStartIsOpenedByItsOwnBytes)
+{
+    const std::string folderPath = folder.path().toStdString();
+    const std::string name = "bad\xffname.bin";
+    const TBuf image = ImageWith(TopLeftGlyph);
+    WriteBytes(QFile::decodeName(QByteArray::fromStdString(folderPath + "/bad\xef\xbf\xbdname.bin")),
+               QByteArray(256, '\x55'));
+    {
+        std::ofstream file(folderPath + '/' + name, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    }
+    window.loadAtStart(folderPath + '/' + name);
+    EXPECT_EQ(window.fontBuf(), image);
+    EXPECT_EQ(ShownTitle(window), Title(QStringLiteral("bad\\xFFname.bin")));
 }
 
 // The save question inside Load, after a written glyph.
@@ -381,6 +418,56 @@ TEST_P(RefusedWrite, StopsTheCommandWithTheEditsKept)
 INSTANTIATE_TEST_SUITE_P(Commands, RefusedWrite,
                          testing::Values(RefusedWriteCase{"Load", "MLOAD"}, RefusedWriteCase{"Save", "MSAVE"},
                                          RefusedWriteCase{"Exit", "MEXIT"}),
+                         CaseName());
+
+// A command that stops after No to the write prompt (its save dialog
+// cancelled, or its save failing) leaves the edits on the screen, and the
+// flags as they were before it started: moving on asks about the edits
+// again instead of losing them.
+struct StoppedCase {
+    const char* name;
+    friend void PrintTo(const StoppedCase& c, std::ostream* out) { *out << c.name; }
+    const char* item;
+    bool savePrompt; // the command asks "Save?" first, answered Yes
+    bool failing; // the save fails instead of being cancelled
+};
+
+class StoppedCommand : public FileMenu, public testing::WithParamInterface<StoppedCase> {};
+
+TEST_P(StoppedCommand, LeavesTheFlagsAsTheyWere)
+{
+    const StoppedCase& c = GetParam();
+    writeTopLeftGlyph();
+    click(3, 5);
+    const std::string edited = grid();
+    const Flags before = currentFlags();
+    ASSERT_EQ(before, (Flags{true, false, true, false}));
+    dialogs.answerYesNo(false); // the write prompt
+    if (c.savePrompt)
+        dialogs.answerYesNo(true);
+    dialogs.answerSave(c.failing ? std::optional(inFolder(QStringLiteral("missing/font.bin"))) : std::nullopt);
+    if (c.failing)
+        dialogs.answerError(Dialogs::ErrorChoice::Ok);
+    trigger(c.item);
+
+    EXPECT_EQ(dialogs.calls().front(), WritePrompt);
+    EXPECT_EQ(dialogs.calls().back().kind, c.failing ? Kind::Error : Kind::Save);
+    EXPECT_EQ(grid(), edited);
+    EXPECT_EQ(currentFlags(), before);
+    EXPECT_EQ(text("Laddr"), QStringLiteral("$00 *"));
+
+    dialogs.clearCalls();
+    dialogs.answerYesNo(false);
+    press("BNEXT");
+    EXPECT_EQ(dialogs.calls(), Calls{WritePrompt});
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, StoppedCommand,
+                         testing::Values(StoppedCase{"Load", "MLOAD", true, false},
+                                         StoppedCase{"Save", "MSAVE", false, false},
+                                         StoppedCase{"Exit", "MEXIT", true, false},
+                                         StoppedCase{"SaveFailing", "MSAVE", false, true},
+                                         StoppedCase{"ExitWithItsSaveFailing", "MEXIT", true, true}),
                          CaseName());
 
 // ---- Input/output failures ----

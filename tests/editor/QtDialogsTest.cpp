@@ -2,11 +2,13 @@
 // the modal dialog to appear, types into it and presses keys or buttons.
 #include "editor/QtDialogs.h"
 #include "editor/CommandGuard.h"
+#include "editor/UZudez.h"
 #include "image/ImageFile.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCompleter>
 #include <QDir>
@@ -95,10 +97,10 @@ protected:
 struct SaveCase {
     const char* name;
     std::vector<const char*> existing; // files in the folder before
-    const char* typed; // nullptr: accept the preset name
+    std::optional<std::string> typed; // nothing: accept the preset name
     std::optional<bool> overwriteAnswer; // the answer when asked
     const char* askedAbout; // file name in the question, or nullptr
-    const char* result; // chosen file name, or nullptr
+    std::optional<std::string> result; // chosen file name, or nothing
     friend void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -116,7 +118,7 @@ TEST_P(SaveDialogRules, ExtensionAndOverwrite)
     OnModal drive([&](QWidget* dialog) {
         QLineEdit& field = NameField(dialog);
         if (c.typed)
-            field.setText(QString::fromUtf8(c.typed));
+            field.setText(QString::fromStdString(*c.typed));
         OnModal answer([&](QWidget* box) {
             auto* question = qobject_cast<QMessageBox*>(box);
             if (!question)
@@ -141,7 +143,7 @@ TEST_P(SaveDialogRules, ExtensionAndOverwrite)
     }
     if (c.result) {
         ASSERT_TRUE(chosen.has_value());
-        EXPECT_EQ(*chosen, inWork(QString::fromUtf8(c.result)));
+        EXPECT_EQ(*chosen, inWork(QString::fromStdString(*c.result)));
     } else {
         EXPECT_FALSE(chosen.has_value());
         EXPECT_TRUE(backInDialogAfterNo) << "No to the overwrite question leaves the dialog open";
@@ -154,16 +156,55 @@ TEST_P(SaveDialogRules, ExtensionAndOverwrite)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveDialogRules,
-    testing::Values(SaveCase{"PresetNameGetsBin", {}, nullptr, {}, nullptr, "NoName.bin"},
-                    SaveCase{"NewNameGetsBin", {}, "font", {}, nullptr, "font.bin"},
-                    SaveCase{"OtherExtensionKept", {}, "my.font", {}, nullptr, "my.font"},
-                    SaveCase{"TrailingDotCountsAsExtension", {}, "font.", {}, nullptr, "font."},
-                    SaveCase{"ExistingBareNameKeptAndAsked", {"font"}, "font", true, "font", "font"},
-                    SaveCase{"FinalNameExistsAskedYes", {"font.bin"}, "font", true, "font.bin", "font.bin"},
-                    SaveCase{"FinalNameExistsAskedNo", {"font.bin"}, "font", false, "font.bin", nullptr},
-                    SaveCase{"FullNameExistsAskedYes", {"font.bin"}, "font.bin", true, "font.bin", "font.bin"},
-                    SaveCase{"BareNameFreeButBinTaken", {"other"}, "font", {}, nullptr, "font.bin"}),
+    testing::Values(
+        SaveCase{"PresetNameGetsBin", {}, {}, {}, nullptr, "NoName.bin"},
+        SaveCase{"NewNameGetsBin", {}, "font", {}, nullptr, "font.bin"},
+        SaveCase{"OtherExtensionKept", {}, "my.font", {}, nullptr, "my.font"},
+        SaveCase{"TrailingDotCountsAsExtension", {}, "font.", {}, nullptr, "font."},
+        SaveCase{"ExistingBareNameKeptAndAsked", {"font"}, "font", true, "font", "font"},
+        SaveCase{"FinalNameExistsAskedYes", {"font.bin"}, "font", true, "font.bin", "font.bin"},
+        SaveCase{"FinalNameExistsAskedNo", {"font.bin"}, "font", false, "font.bin", {}},
+        SaveCase{"FullNameExistsAskedYes", {"font.bin"}, "font.bin", true, "font.bin", "font.bin"},
+        SaveCase{"BareNameFreeButBinTaken", {"other"}, "font", {}, nullptr, "font.bin"},
+        // The system would cut the name at the NUL and reach victim:
+        // nothing is judged on it, the save refuses it (below).
+        SaveCase{
+            "NulInTheName", {"victim"}, std::string("victim\0junk", 11), {}, nullptr, std::string("victim\0junk", 11)}),
     CaseName());
+
+// The editor's File, Save with such a name: the documented error, and the
+// file the system would have reached keeps its bytes.
+TEST_F(DialogTest, SaveRefusesANameWithANul)
+{
+    const QByteArray original("ORIGINAL");
+    WriteFile(inWork(QStringLiteral("victim")), original);
+    QtDialogs dialogs;
+    TZAZIREZI editor(dialogs);
+    dialogs.setWindow(&editor);
+    const QString title = editor.windowTitle();
+    QString error;
+    OnModal drive([&](QWidget* dialog) {
+        QLineEdit& field = NameField(dialog);
+        field.setText(QString::fromUtf8("victim\0junk", 11));
+        QTest::keyClick(&field, Qt::Key_Return);
+        // The error box comes once the dialog has closed.
+        QTimer::singleShot(0, [&] {
+            if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                error = shown->text();
+                shown->button(QMessageBox::Ok)->click();
+            }
+        });
+    });
+    editor.findChild<QAction*>(QStringLiteral("MSAVE"))->trigger();
+
+    ASSERT_TRUE(drive.ran());
+    EXPECT_EQ(error, QStringLiteral("Invalid filename."));
+    QFile victim(inWork(QStringLiteral("victim")));
+    ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
+    EXPECT_EQ(victim.readAll(), original);
+    EXPECT_EQ(QDir(work_.path()).entryList(QDir::Files), QStringList{QStringLiteral("victim")});
+    EXPECT_EQ(editor.windowTitle(), title);
+}
 
 // --- both file dialogs: settings, filters, remembered folder and filter ---
 

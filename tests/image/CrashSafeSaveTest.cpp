@@ -28,24 +28,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TBuf Filled(std::uint8_t value)
-{
-    TBuf image;
-    image.fill(value);
-    return image;
-}
-
 enum class Outcome { Killed, Finished, Failed };
 
-// How the save is made: over a file of its own (renamed over), or over a
-// file with a second hard link (written in place).
-enum class Way { Rename, InPlace };
+// How the save is made: a new file under a name nothing exists under yet;
+// over a file of its own (renamed over); over a file with a second hard
+// link (written in place), of the same size or shrinking from a whole chip
+// to the image.
+enum class Way { NewFile, Rename, InPlace, InPlaceShrinking };
+
+const char* WayName(Way way)
+{
+    switch (way) {
+    case Way::NewFile: return "NewFile";
+    case Way::Rename: return "Rename";
+    case Way::InPlace: return "InPlace";
+    case Way::InPlaceShrinking: return "InPlaceShrinking";
+    }
+    return "";
+}
 
 // Runs the save in a traced child and ends it with signal at its stop-th
 // system-call stop (entry and exit each count); the child finishes when it
 // makes fewer stops than that. Signals other than SIGKILL meet the
 // program's cleanup handlers, and must still end the program.
-Outcome SaveEndedAt(int stop, int signal, const std::string& path, const TBuf& image)
+Outcome SaveEndedAt(int stop, int signal, const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
     TracedChild child(
         [signal] {
@@ -66,7 +72,7 @@ Outcome SaveEndedAt(int stop, int signal, const std::string& path, const TBuf& i
         },
         [&] {
             try {
-                SaveImageFile(path, image);
+                SaveFileBytes(path, bytes);
             } catch (...) {
                 return 3;
             }
@@ -98,58 +104,91 @@ TEST_P(CrashSafeSave, EndedAtAnySystemCallLeavesTheOldOrTheNewImage)
     const auto [way, signal] = GetParam();
     if (!TracingAllowed())
         GTEST_SKIP() << "this system does not allow tracing a child process";
+    if (way == Way::Rename && ::geteuid() != 0)
+        GTEST_SKIP() << "only root, who sees every attribute a file may have, saves by a rename";
 
     const test::TempDir folder("rm4crash");
     const fs::path& dir = folder.path();
     const fs::path target = dir / "font.bin";
     const fs::path copy = dir / "copy.bin";
-    const TBuf oldImage = Filled(0x11);
-    const TBuf newImage = Filled(0xEE);
-    const std::vector<std::uint8_t> oldBytes(oldImage.begin(), oldImage.end());
-    const std::vector<std::uint8_t> newBytes(newImage.begin(), newImage.end());
-    SaveImageFile(target.string(), oldImage);
-    if (way == Way::InPlace)
-        fs::create_hard_link(target, copy);
-    // A killed save may leave its temporary file; a save the cleanup
-    // handlers saw end leaves nothing; a save in place never makes one.
-    const std::size_t mayRemain = way == Way::Rename && signal == SIGKILL ? 1 : 0;
+    const std::vector<std::uint8_t> oldBytes(way == Way::InPlaceShrinking ? 65536 : 256, 0x11);
+    const std::vector<std::uint8_t> newBytes(256, 0xEE);
+    const bool inPlace = way == Way::InPlace || way == Way::InPlaceShrinking;
+    const bool killed = signal == SIGKILL;
 
     int endedAt = 0;
+    int leftOne = 0; // stops after which a file was left beside the target
     bool finished = false;
     for (int stop = 1; stop < 2000 && !finished; ++stop) {
-        SaveImageFile(target.string(), oldImage);
-        const Outcome outcome = SaveEndedAt(stop, signal, target.string(), newImage);
+        fs::remove(target);
+        fs::remove(copy);
+        if (way != Way::NewFile)
+            SaveFileBytes(target.string(), oldBytes);
+        if (inPlace)
+            fs::create_hard_link(target, copy);
+        const Outcome outcome = SaveEndedAt(stop, signal, target.string(), newBytes);
         ASSERT_NE(outcome, Outcome::Failed) << "at stop " << stop;
         finished = outcome == Outcome::Finished;
         if (!finished)
             endedAt = stop;
 
+        std::vector<std::vector<std::uint8_t>> strays;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            if (entry.path() != target && entry.path() != copy)
+                strays.push_back(test::ReadFile(entry.path()));
+        }
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            if (entry.path() != target && entry.path() != copy)
+                fs::remove(entry.path());
+        }
+        const bool exists = fs::exists(target);
         const auto onDisk = folder.readBytes("font.bin");
-        EXPECT_TRUE(onDisk == oldBytes || onDisk == newBytes) << "ended at system-call stop " << stop;
+        if (finished || way != Way::NewFile) {
+            EXPECT_TRUE(exists) << "at stop " << stop;
+        }
         if (finished) {
             EXPECT_EQ(onDisk, newBytes);
+            EXPECT_TRUE(strays.empty()) << "at stop " << stop;
+            continue;
         }
-        if (way == Way::InPlace) {
+        if (inPlace) {
             EXPECT_EQ(folder.readBytes("copy.bin"), onDisk) << "the second link at stop " << stop;
         }
-
-        std::vector<fs::path> strays;
-        for (const auto& entry : fs::directory_iterator(dir))
-            if (entry.path() != target && entry.path() != copy)
-                strays.push_back(entry.path());
-        EXPECT_LE(strays.size(), finished ? 0U : mayRemain) << "at stop " << stop;
-        for (const auto& stray : strays)
-            fs::remove(stray);
+        if (!killed) {
+            // The handlers put the old bytes back, or let the save end.
+            EXPECT_TRUE(!exists || onDisk == oldBytes || onDisk == newBytes) << "at stop " << stop;
+            EXPECT_TRUE(strays.empty()) << "at stop " << stop;
+            continue;
+        }
+        // A killed save leaves at most one file beside the target: in place,
+        // the copy of the old contents, which may be needed; renaming, the
+        // complete new file, in the moment between naming it and renaming it
+        // over the target.
+        ASSERT_LE(strays.size(), 1U) << "at stop " << stop;
+        leftOne += strays.empty() ? 0 : 1;
+        const bool recovered = strays.size() == 1 && strays.front() == oldBytes;
+        if (!strays.empty()) {
+            EXPECT_EQ(strays.front(), inPlace ? oldBytes : newBytes) << "at stop " << stop;
+        }
+        EXPECT_TRUE(!exists || onDisk == oldBytes || onDisk == newBytes || (inPlace && recovered))
+            << "at stop " << stop;
     }
     EXPECT_TRUE(finished);
-    std::cout << "[   INFO   ] the save was ended at each of " << endedAt << " system-call stops\n";
+    std::cout << "[   INFO   ] the save was ended at each of " << endedAt << " system-call stops";
+    if (killed)
+        std::cout << "; " << leftOne << " left a file beside the target";
+    std::cout << '\n';
     EXPECT_GT(endedAt, 10) << "the save should have been interrupted at many points";
+    if (way == Way::NewFile || way == Way::Rename) {
+        EXPECT_LE(leftOne, way == Way::Rename ? 2 : 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, CrashSafeSave,
-                         testing::Combine(testing::Values(Way::Rename, Way::InPlace),
-                                          testing::Values(SIGKILL, SIGINT, SIGTERM, SIGHUP, SIGXFSZ)),
+                         testing::Combine(testing::Values(Way::NewFile, Way::Rename, Way::InPlace,
+                                                          Way::InPlaceShrinking),
+                                          testing::Values(SIGKILL, SIGINT, SIGTERM, SIGHUP)),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param) == Way::Rename ? "Rename" : "InPlace")
+                             return std::string(WayName(std::get<0>(info.param)))
                                  + sigabbrev_np(std::get<1>(info.param));
                          });

@@ -224,14 +224,15 @@ private:
     bool ended_ = false;
 };
 
-// Whether a system call is one that renames a file.
+// Whether a system call is one that puts a file under a name: a rename, or
+// the link that names a file made without one (O_TMPFILE).
 inline bool IsRename(long call)
 {
 #ifdef SYS_rename
     if (call == SYS_rename)
         return true;
 #endif
-    return call == SYS_renameat || call == SYS_renameat2;
+    return call == SYS_renameat || call == SYS_renameat2 || call == SYS_linkat;
 }
 
 // The message of the call made in a child after prepare, as MessageInChild

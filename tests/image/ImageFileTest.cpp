@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -104,25 +107,30 @@ TEST_P(FaultTest, GivesTheFixedMessage)
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, FaultTest,
-    testing::Values(FaultCase{"LoadMissing", [](const fs::path& d) { return (d / "missing.bin").string(); }, false,
-                              io_message::FileNotFound},
-                    FaultCase{"SaveIntoMissingFolder",
-                              [](const fs::path& d) { return (d / "nowhere" / "x.bin").string(); }, true,
-                              io_message::FileNotFound},
-                    FaultCase{"LoadFolder", [](const fs::path& d) { return (d / "folder").string(); }, false,
-                              io_message::AccessDenied},
-                    FaultCase{"SaveOverFolder", [](const fs::path& d) { return (d / "folder").string(); }, true,
-                              io_message::AccessDenied},
-                    FaultCase{"LoadThroughFile", [](const fs::path& d) { return (d / "plain.bin" / "x.bin").string(); },
-                              false, io_message::AccessDenied},
-                    FaultCase{"SaveThroughFile", [](const fs::path& d) { return (d / "plain.bin" / "x.bin").string(); },
-                              true, io_message::AccessDenied},
-                    FaultCase{"LoadLongName", [](const fs::path& d) { return (d / std::string(300, 'n')).string(); },
-                              false, io_message::InvalidFilename},
-                    FaultCase{"SaveLongName", [](const fs::path& d) { return (d / std::string(300, 'n')).string(); },
-                              true, io_message::InvalidFilename},
-                    FaultCase{"SaveFullDevice", [](const fs::path&) { return std::string("/dev/full"); }, true,
-                              io_message::DiskFull}),
+    testing::Values(
+        FaultCase{"LoadMissing", [](const fs::path& d) { return (d / "missing.bin").string(); }, false,
+                  io_message::FileNotFound},
+        FaultCase{"SaveIntoMissingFolder", [](const fs::path& d) { return (d / "nowhere" / "x.bin").string(); }, true,
+                  io_message::FileNotFound},
+        FaultCase{"LoadFolder", [](const fs::path& d) { return (d / "folder").string(); }, false,
+                  io_message::AccessDenied},
+        FaultCase{"SaveOverFolder", [](const fs::path& d) { return (d / "folder").string(); }, true,
+                  io_message::AccessDenied},
+        FaultCase{"LoadThroughFile", [](const fs::path& d) { return (d / "plain.bin" / "x.bin").string(); }, false,
+                  io_message::AccessDenied},
+        FaultCase{"SaveThroughFile", [](const fs::path& d) { return (d / "plain.bin" / "x.bin").string(); }, true,
+                  io_message::AccessDenied},
+        FaultCase{"LoadLongName", [](const fs::path& d) { return (d / std::string(300, 'n')).string(); }, false,
+                  io_message::InvalidFilename},
+        FaultCase{"SaveLongName", [](const fs::path& d) { return (d / std::string(300, 'n')).string(); }, true,
+                  io_message::InvalidFilename},
+        // The system would cut the name at the NUL and reach plain.bin.
+        FaultCase{"LoadNulInName", [](const fs::path& d) { return (d / "plain.bin").string() + std::string("\0x", 2); },
+                  false, io_message::InvalidFilename},
+        FaultCase{"SaveNulInName", [](const fs::path& d) { return (d / "plain.bin").string() + std::string("\0x", 2); },
+                  true, io_message::InvalidFilename},
+        FaultCase{"SaveFullDevice", [](const fs::path&) { return std::string("/dev/full"); }, true,
+                  io_message::DiskFull}),
     rm4::test::CaseName());
 
 TEST_F(ImageFileTest, WithoutPermissionAccessIsDenied)
@@ -186,6 +194,28 @@ TEST_F(ImageFileTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporary)
     EXPECT_EQ(ReadFile(dir / "font.bin"), old);
     EXPECT_EQ(fs::status(dir / "font.bin").permissions(), modeBefore);
     EXPECT_EQ(Listing(dir), (std::vector<std::string>{"font.bin"}));
+}
+
+// The programs' signal set-up: a file size limit fails the save with the
+// old file kept, and the program goes on.
+TEST_F(ImageFileTest, AFileSizeLimitFailsTheSaveAndTheProgramGoesOn)
+{
+    const auto old = Pattern(256, 8);
+    WriteFile(dir / "font.bin", old);
+    fs::create_hard_link(dir / "font.bin", dir / "copy.bin");
+    const ChildResult result = RunInChild([&] {
+        InstallSaveCleanup();
+        const rlimit noCore{0, 0};
+        const rlimit limit{100, 100};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        return MessageOf([&] { SaveImageFile((dir / "font.bin").string(), ImageOf(Pattern(256, 9))); }) + ", "
+            + MessageOf([&] { SaveImageFile((dir / "new.bin").string(), ImageOf(Pattern(256, 9))); });
+    });
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.text, std::string(io_message::FileTooLarge) + ", " + io_message::FileTooLarge);
+    EXPECT_EQ(ReadFile(dir / "font.bin"), old);
+    EXPECT_EQ(Listing(dir), (std::vector<std::string>{"copy.bin", "font.bin"}));
 }
 
 TEST_F(ImageFileTest, SaveKeepsPermissionsAndSymbolicLinks)
@@ -302,6 +332,9 @@ INSTANTIATE_TEST_SUITE_P(
                     DescriptorCase{"DashAppends", "-", 1, Opened::AppendFile, ""},
                     DescriptorCase{"DevStderrAppends", "/dev/stderr", 2, Opened::AppendFile, ""},
                     DescriptorCase{"ProcSelfFdAtItsOffset", "/proc/self/fd/9", 9, Opened::FileAtOffset, ""},
+                    DescriptorCase{"DoubleSlashAppends", "/dev//stdout", 1, Opened::AppendFile, ""},
+                    DescriptorCase{"DotInThePathAppends", "/dev/./stderr", 2, Opened::AppendFile, ""},
+                    DescriptorCase{"DoubleSlashAtItsOffset", "/proc/self/fd//9", 9, Opened::FileAtOffset, ""},
                     DescriptorCase{"DevStdoutIntoAPipe", "/dev/stdout", 1, Opened::Pipe, ""},
                     DescriptorCase{"DevFdIntoAPipe", "/dev/fd/9", 9, Opened::Pipe, ""},
                     DescriptorCase{"PipeWithoutReader", "/dev/stdout", 1, Opened::PipeWithoutReader, "Broken pipe"},
@@ -330,7 +363,7 @@ TEST(DescriptorNamed, OnlyTheNamesOfDescriptors)
 // FIFOs and sockets never hang a load or a save: what cannot be read or
 // written fails at once, or after a short wait for a pipe that stays
 // silent.
-enum class Special { FifoAlone, FifoWithSilentPeer, FifoWithData, Socket };
+enum class Special { FifoAlone, FifoWithSilentPeer, FifoWithData, FifoWithTrickle, Socket };
 
 struct NoHangCase {
     const char* name;
@@ -371,6 +404,16 @@ TEST_P(NoHangTest, FailsOrWorksWithoutWaitingForever)
     if (c.special == Special::FifoWithData) {
         ASSERT_EQ(::write(peer.get(), data.data(), data.size()), static_cast<ssize_t>(data.size()));
     }
+    // A byte every 50 ms, never a pause long enough to fail a read: the
+    // 256 bytes would take 13 s.
+    std::atomic<bool> stop{false};
+    std::jthread trickle;
+    if (c.special == Special::FifoWithTrickle) {
+        trickle = std::jthread([&] {
+            while (!stop && ::write(peer.get(), "A", 1) == 1)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        });
+    }
 
     const ChildResult result = RunInChild([&] {
         TBuf image{};
@@ -384,6 +427,7 @@ TEST_P(NoHangTest, FailsOrWorksWithoutWaitingForever)
             message = "loaded the wrong bytes";
         return message;
     });
+    stop = true;
     ASSERT_EQ(result.signal, 0) << "hung";
     EXPECT_EQ(result.text, c.message);
     if (c.save && c.special == Special::FifoWithSilentPeer) {
@@ -400,6 +444,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NoHangCase{"LoadFifoFromSilentWriter", Special::FifoWithSilentPeer, false,
                                "Resource temporarily unavailable"},
                     NoHangCase{"LoadFifoWithData", Special::FifoWithData, false, ""},
+                    // The whole input has InputWaitMs.
+                    NoHangCase{"LoadFifoFromTrickle", Special::FifoWithTrickle, false, io_message::TimedOut},
                     NoHangCase{"LoadSocket", Special::Socket, false, "No such device or address"},
                     NoHangCase{"SaveFifoWithoutReader", Special::FifoAlone, true, "No such device or address"},
                     NoHangCase{"SaveFifoWithReader", Special::FifoWithSilentPeer, true, ""},
@@ -421,6 +467,7 @@ TEST(IoErrorMessage, EveryErrnoGetsAClearText)
         {ENAMETOOLONG, io_message::InvalidFilename},
         {EMFILE, io_message::TooManyOpenFiles},
         {ENFILE, io_message::TooManyOpenFiles},
+        {ETIMEDOUT, io_message::TimedOut},
     };
     for (const auto& [code, text] : fixed)
         EXPECT_EQ(IoErrorMessage(code), text) << "errno " << code;

@@ -25,8 +25,10 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <linux/filter.h>
+#include <linux/fs.h>
 #include <linux/seccomp.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -46,6 +48,7 @@ struct Kept {
     gid_t group = 0;
     mode_t mode = 0;
     nlink_t links = 0;
+    int flags = 0; // inode flags, as chattr sets them
     bool pathIsLink = false;
     std::vector<std::pair<std::string, std::string>> attributes; // name and value, ACLs included
 
@@ -53,7 +56,8 @@ struct Kept {
     friend void PrintTo(const Kept& k, std::ostream* os)
     {
         *os << "owner " << k.owner << ", group " << k.group << ", mode " << std::oct << k.mode << std::dec << ", "
-            << k.links << " links" << (k.pathIsLink ? ", through a link" : "");
+            << k.links << " links, flags " << std::hex << k.flags << std::dec
+            << (k.pathIsLink ? ", through a link" : "");
         for (const auto& [name, value] : k.attributes)
             *os << ", " << name << " (" << value.size() << " bytes)";
     }
@@ -83,6 +87,10 @@ Kept KeptOf(const fs::path& path)
     kept.mode = info.st_mode & 07777;
     kept.links = info.st_nlink;
     kept.pathIsLink = fs::is_symlink(path);
+    if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        (void)::ioctl(fd, FS_IOC_GETFLAGS, &kept.flags);
+        ::close(fd);
+    }
     for (const std::string& name : AttributeNames(path)) {
         std::string value(4096, '\0');
         const ssize_t size = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
@@ -130,10 +138,26 @@ std::string OwnFile(const fs::path& box)
     return {};
 }
 
+// Sets inode flags on the file, as chattr does.
+std::string SetFlags(const fs::path& path, int flags)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int now = 0;
+    const bool set = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &now) == 0 && (now |= flags, true)
+        && ::ioctl(fd, FS_IOC_SETFLAGS, &now) == 0;
+    std::string reason = set ? "" : std::string("this file system takes no inode flags: ") + std::strerror(errno);
+    if (fd >= 0)
+        ::close(fd);
+    return reason;
+}
+
+enum class Saver { User, Root };
+
 struct KeepCase {
     const char* name;
     friend void PrintTo(const KeepCase& c, std::ostream* os) { *os << c.name; }
     bool twoUsers; // needs root, to make files the saver does not own
+    Saver saver; // User: nobody under root
     // Makes box/font.bin and whatever the case needs beside it; a reason to
     // skip, or "".
     std::string (*arrange)(const fs::path& box);
@@ -161,11 +185,12 @@ TEST_P(KeepTest, SaveKeepsWhatTheUserHad)
     const auto bytes = Pattern(256, 77);
     const auto save = [&] { SaveFileBytes(path.string(), bytes); };
 
+    const std::function<void()> becomeSaver = c.saver == Saver::User ? DropPrivileges : [] {};
     if (c.meanwhile == nullptr) {
-        EXPECT_EQ(MessageInChild(DropPrivileges, save), "");
+        EXPECT_EQ(MessageInChild(becomeSaver, save), "");
     } else {
         bool happened = false;
-        const std::optional<std::string> message = MessageInChildStoppedAtRename(DropPrivileges, save, [&] {
+        const std::optional<std::string> message = MessageInChildStoppedAtRename(becomeSaver, save, [&] {
             // The save's own file is there too by now.
             const std::vector<std::string> present = Listing(box);
             c.meanwhile(box);
@@ -198,8 +223,8 @@ TEST_P(KeepTest, SaveKeepsWhatTheUserHad)
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeepTest,
     testing::Values(
-        KeepCase{"OwnFile", false, OwnFile, "font.bin"},
-        KeepCase{"SecondHardLink", false,
+        KeepCase{"OwnFile", false, Saver::User, OwnFile, "font.bin"},
+        KeepCase{"SecondHardLink", false, Saver::User,
                  [](const fs::path& box) {
                      OwnFile(box);
                      fs::create_hard_link(box / "font.bin", box / "copy.bin");
@@ -208,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "font.bin"},
         // The name was free when the save began; a file with a second link
         // appears under it before the new file is renamed there.
-        KeepCase{"HardLinkThatAppearsMeanwhile", false,
+        KeepCase{"HardLinkThatAppearsMeanwhile", false, Saver::User,
                  [](const fs::path& box) {
                      GiveToSaver(box);
                      return std::string();
@@ -218,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                      OwnFile(box);
                      fs::create_hard_link(box / "font.bin", box / "copy.bin");
                  }},
-        KeepCase{"SymbolicLink", false,
+        KeepCase{"SymbolicLink", false, Saver::User,
                  [](const fs::path& box) {
                      OwnFile(box);
                      fs::create_symlink("font.bin", box / "link.bin");
@@ -226,9 +251,11 @@ INSTANTIATE_TEST_SUITE_P(
                      return std::string();
                  },
                  "link.bin"},
-        KeepCase{"AttributeAndAcl", false,
+        // Saved by root, who sees every attribute and so may rename: the
+        // new file gets them all.
+        KeepCase{"AttributeAndAcl", false, Saver::Root,
                  [](const fs::path& box) {
-                     OwnFile(box);
+                     WriteFile(box / "font.bin", Pattern(256, 1));
                      const std::string reason = SetAttribute(box / "font.bin", "user.rm4.note", "kept");
                      return reason.empty() ? SetAttribute(box / "font.bin", "system.posix_acl_access",
                                                           Acl({{UserObj, 6, NoId},
@@ -242,15 +269,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A new file would get the folder's default ACL, which the old one
         // does not have.
         KeepCase{
-            "DefaultAclOfTheFolder", false,
+            "DefaultAclOfTheFolder", false, Saver::Root,
             [](const fs::path& box) {
-                OwnFile(box);
+                WriteFile(box / "font.bin", Pattern(256, 1));
                 return SetAttribute(
                     box, "system.posix_acl_default",
                     Acl({{UserObj, 7, NoId}, {User, 7, 1234}, {GroupObj, 5, NoId}, {Mask, 7, NoId}, {Other, 5, NoId}}));
             },
             "font.bin"},
-        KeepCase{"FolderWithoutWrite", false,
+        KeepCase{"FolderWithoutWrite", false, Saver::User,
                  [](const fs::path& box) {
                      OwnFile(box);
                      fs::permissions(box,
@@ -261,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "font.bin"},
         // root:shared 664 in a folder root:shared 775: the saver may write
         // the file and the folder but does not own the file.
-        KeepCase{"OtherOwnerSharedGroup", true,
+        KeepCase{"OtherOwnerSharedGroup", true, Saver::User,
                  [](const fs::path& box) {
                      WriteFile(box / "font.bin", Pattern(256, 1));
                      for (const fs::path& path : {box, box / "font.bin"}) {
@@ -278,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "font.bin"},
         // A sticky folder anyone may write to, and a file anyone may write.
-        KeepCase{"StickyFolderOtherOwner", true,
+        KeepCase{"StickyFolderOtherOwner", true, Saver::User,
                  [](const fs::path& box) {
                      WriteFile(box / "font.bin", Pattern(256, 1));
                      fs::permissions(box / "font.bin",
@@ -290,10 +317,38 @@ INSTANTIATE_TEST_SUITE_P(
                  "font.bin"},
         // An attribute only root may set: the saver cannot give it to a new
         // file.
-        KeepCase{"PrivilegedAttribute", true,
+        KeepCase{"PrivilegedAttribute", true, Saver::User,
                  [](const fs::path& box) {
                      OwnFile(box);
                      return SetAttribute(box / "font.bin", "security.rm4.note", "kept");
+                 },
+                 "font.bin"},
+        // An attribute the saver cannot even see.
+        KeepCase{"HiddenAttribute", true, Saver::User,
+                 [](const fs::path& box) {
+                     OwnFile(box);
+                     return SetAttribute(box / "font.bin", "trusted.rm4.note", "kept");
+                 },
+                 "font.bin"},
+        // A file capability, which changing the group clears.
+        KeepCase{"CapabilityAndGroup", true, Saver::Root,
+                 [](const fs::path& box) {
+                     WriteFile(box / "font.bin", Pattern(256, 1));
+                     if (::chown((box / "font.bin").c_str(), 0, SharedGroup) != 0)
+                         return std::string("cannot chown");
+                     // Revision 2: the effective flag, then CAP_NET_BIND_SERVICE
+                     // permitted.
+                     std::string capability(20, '\0');
+                     capability[0] = 1;
+                     capability[3] = 2;
+                     capability[5] = 4;
+                     return SetAttribute(box / "font.bin", "security.capability", capability);
+                 },
+                 "font.bin"},
+        KeepCase{"InodeFlags", true, Saver::Root,
+                 [](const fs::path& box) {
+                     WriteFile(box / "font.bin", Pattern(256, 1));
+                     return SetFlags(box / "font.bin", FS_NODUMP_FL | FS_NOATIME_FL);
                  },
                  "font.bin"}),
     CaseName());
@@ -429,9 +484,9 @@ INSTANTIATE_TEST_SUITE_P(Faults, InPlaceFaultTest,
                                                       io_message::DiskFull}),
                          CaseName());
 
-// What an in-place save could not put back it does not start: a file too
-// large to keep in memory, and a file the saver may write but not read.
-TEST_F(ImageFileTest, InPlaceRefusesWhatItCouldNotPutBack)
+// A file too large to keep in memory is not written in place: its old
+// contents could not be put back.
+TEST_F(ImageFileTest, InPlaceRefusesAFileTooLargeToPutBack)
 {
     const fs::path large = dir / "large.bin";
     {
@@ -441,16 +496,21 @@ TEST_F(ImageFileTest, InPlaceRefusesWhatItCouldNotPutBack)
     fs::create_hard_link(large, dir / "large-copy.bin");
     EXPECT_EQ(MessageOf([&] { SaveFileBytes(large.string(), Pattern(256, 3)); }), io_message::FileTooLarge);
     EXPECT_EQ(fs::file_size(large), InPlaceLimit + 1);
+}
 
+// A file the saver may write but not read, in a folder the saver may not
+// write: a plain save would succeed, and so does this one, without the old
+// contents it cannot read.
+TEST_F(ImageFileTest, InPlaceWritesAFileItCannotRead)
+{
     const fs::path writeOnly = dir / "write-only.bin";
-    WriteFile(writeOnly, Pattern(256, 4));
-    fs::create_hard_link(writeOnly, dir / "write-only-copy.bin");
+    WriteFile(writeOnly, Pattern(300, 4));
     fs::permissions(writeOnly, fs::perms::owner_write);
     GiveToSaver(writeOnly);
-    EXPECT_EQ(MessageInChild(DropPrivileges, [&] { SaveFileBytes(writeOnly.string(), Pattern(256, 5)); }),
-              io_message::AccessDenied);
+    EXPECT_EQ(MessageInChild(DropPrivileges, [&] { SaveFileBytes(writeOnly.string(), Pattern(256, 5)); }), "");
     fs::permissions(writeOnly, fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(ReadFile(writeOnly), Pattern(256, 4));
+    EXPECT_EQ(ReadFile(writeOnly), Pattern(256, 5));
+    EXPECT_EQ(Listing(dir), std::vector<std::string>{"write-only.bin"});
 }
 
 } // namespace

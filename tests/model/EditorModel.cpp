@@ -3,6 +3,7 @@
 #include "image/CodeLabels.h" // the character name table, used as data only
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 namespace rm4::model {
@@ -171,6 +172,7 @@ bool EditorModel::CheckErrors()
 void EditorModel::DispChar()
 {
     // Another slot shown (or the same one again): a new history.
+    ++gridShown_;
     undoSteps_.clear();
     redoSteps_.clear();
     const auto on = Decode(image, addr);
@@ -435,19 +437,51 @@ void EditorModel::guarded(const FileAnswers& a, const char* name, Command comman
     }
 }
 
+// The flags of a file command once its write prompt is answered (a Write
+// answered Yes stays done). A command that stops before the grid is shown
+// anew from the image (a save dialog cancelled, a failure) puts them back:
+// the edits are still on the screen.
+class EditorModel::FlagsKept {
+public:
+    explicit FlagsKept(EditorModel& model)
+        : model_(model)
+        , shown_(model.gridShown_)
+        , flags_{model.charModified, model.charWritten, model.bufModified, model.bufSaved}
+    {
+    }
+    ~FlagsKept()
+    {
+        if (!through_ && model_.gridShown_ == shown_) {
+            std::tie(model_.charModified, model_.charWritten, model_.bufModified, model_.bufSaved) = flags_;
+            model_.DispData();
+        }
+    }
+    FlagsKept(const FlagsKept&) = delete;
+    FlagsKept& operator=(const FlagsKept&) = delete;
+    void wentThrough() { through_ = true; }
+
+private:
+    EditorModel& model_;
+    int shown_;
+    std::tuple<bool, bool, bool, bool> flags_;
+    bool through_ = false;
+};
+
 // The write prompt of the file commands. The glyph counts as dealt with
 // afterwards, unless the user said Yes and Write refused it: then the
 // command stops and the edits stay.
-bool EditorModel::dealWithUnwrittenEdits(bool writeYes)
+bool EditorModel::dealWithUnwrittenEdits(bool writeYes, std::optional<FlagsKept>& kept)
 {
-    if (!unwrittenEdits())
-        return true;
-    if (!askWrite(writeYes)) {
+    const bool edits = unwrittenEdits();
+    if (edits && !askWrite(writeYes)) {
         outcome = Outcome::WriteRefused;
         return false;
     }
-    charModified = false;
-    charWritten = true;
+    kept.emplace(*this);
+    if (edits) {
+        charModified = false;
+        charWritten = true;
+    }
     return true;
 }
 
@@ -490,7 +524,8 @@ bool EditorModel::saveImage(const FileAnswers& a)
 void EditorModel::load(const FileAnswers& a)
 {
     guarded(a, "Load", [&] {
-        if (!dealWithUnwrittenEdits(a.writeYes))
+        std::optional<FlagsKept> kept;
+        if (!dealWithUnwrittenEdits(a.writeYes, kept))
             return;
         switch (AskSaveImage(Confirmation, a)) {
         case SaveAnswer::Cancelled: return;
@@ -529,7 +564,8 @@ void EditorModel::load(const FileAnswers& a)
 void EditorModel::save(const FileAnswers& a)
 {
     guarded(a, "Save", [&] {
-        if (dealWithUnwrittenEdits(a.writeYes))
+        std::optional<FlagsKept> kept;
+        if (dealWithUnwrittenEdits(a.writeYes, kept))
             saveImage(a);
     });
 }
@@ -537,7 +573,8 @@ void EditorModel::save(const FileAnswers& a)
 void EditorModel::exit(const FileAnswers& a)
 {
     guarded(a, "Exit", [&] {
-        if (!dealWithUnwrittenEdits(a.writeYes))
+        std::optional<FlagsKept> kept;
+        if (!dealWithUnwrittenEdits(a.writeYes, kept))
             return;
         switch (AskSaveImage(Warning, a)) {
         case SaveAnswer::Cancelled: return;
@@ -548,6 +585,7 @@ void EditorModel::exit(const FileAnswers& a)
         case SaveAnswer::NothingToSave:
         case SaveAnswer::Discarded: break;
         }
+        kept->wentThrough();
         end(0);
     });
 }

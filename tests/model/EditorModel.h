@@ -158,7 +158,8 @@ private:
     void guarded(const FileAnswers& a, const char* name, Command command);
     bool ask(const char* title, const char* text, bool answer);
     bool askWrite(bool answer);
-    bool dealWithUnwrittenEdits(bool writeYes);
+    class FlagsKept;
+    bool dealWithUnwrittenEdits(bool writeYes, std::optional<FlagsKept>& kept);
     enum class SaveAnswer { NothingToSave, Saved, Discarded, Cancelled };
     SaveAnswer AskSaveImage(const char* title, const FileAnswers& a);
     bool saveImage(const FileAnswers& a);
@@ -183,6 +184,8 @@ private:
     std::array<bool, DotCount> uneditedDots_{};
     bool uneditedModified_ = false;
     bool uneditedWritten_ = false;
+    // How many times the grid was shown anew from the image.
+    int gridShown_ = 0;
     // The slot's history; the window keeps 1000 steps.
     std::vector<std::array<bool, DotCount>> undoSteps_;
     std::vector<std::array<bool, DotCount>> redoSteps_;

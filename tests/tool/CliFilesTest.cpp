@@ -6,6 +6,7 @@
 
 #include "tool/GlyphText.h"
 #include "tool/HexRecords.h"
+#include "tool/Text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -134,8 +135,17 @@ TEST_F(Rm4FontFiles, AWriteErrorOnTheStandardOutputFailsTheRun)
     // in the file it wrote.
     EXPECT_EQ(dir_.read("out.hex"), WriteIntelHex(test::CleanImage()));
 
-    // A reader that stops early ends the program as usual, without a word.
+    // A reader that stops early ends the program as usual, without a word:
+    // by SIGPIPE (status 141 in a shell), also when the output is data
+    // written through the descriptor, here more than a pipe holds.
     EXPECT_EQ(runShell("\"$R\" show clean.bin | head -1 > /dev/null").err, "");
+    dir_.writeBytes("chip.bin", std::vector<std::uint8_t>(65536, 0x5A));
+    for (const char* command : {"convert chip.bin - --to ihex", "render clean.bin -o -"}) {
+        const Outcome outcome
+            = runShell(std::string("{ \"$R\" ") + command + "; echo $? > status; } | head -c 10 > /dev/null");
+        EXPECT_EQ(outcome.err, "") << command;
+        EXPECT_EQ(dir_.read("status"), "141\n") << command;
+    }
 }
 
 TEST_F(Rm4FontFiles, BytesFromNamesAndFilesAreShownEscaped)
@@ -195,6 +205,18 @@ TEST_F(Rm4FontFiles, BytesFromNamesAndFilesAreShownEscaped)
          {"preview", "clean.bin", "--text", "\u009B"},
          "",
          "rm4font: cannot send '\\xC2\\x9B' (character 1): the Italian code has no such character\n"},
+        {"bidirectional override in a name",
+         "",
+         "",
+         {"check", "a\u202Eb.bin"},
+         "",
+         "rm4font: a\\u202Eb.bin: File not found\n"},
+        {"line separator in a text",
+         "",
+         "",
+         {"preview", "clean.bin", "--text", "A\u2028B"},
+         "",
+         "rm4font: cannot send '\\u2028' (character 2): the Italian code has no such character\n"},
         {"surrogate in a text",
          "",
          "",
@@ -213,6 +235,20 @@ TEST_F(Rm4FontFiles, BytesFromNamesAndFilesAreShownEscaped)
         EXPECT_EQ(outcome.exit, hostile.err.empty() ? 0 : 2) << hostile.name;
         EXPECT_EQ(outcome.out, hostile.out) << hostile.name;
         EXPECT_EQ(outcome.err, hostile.err) << hostile.name;
+    }
+
+    // What the argument parser says about an argument it refuses quotes the
+    // argument escaped too, whatever its wording.
+    const std::vector<std::string> refused[] = {
+        {"check", "clean.bin", "--\x1b]0;PWNED\x07.bin"},
+        {"show", "clean.bin", "--slot", "\x1b[2J"},
+        {"preview", "clean.bin", "--text", "A", "--variant", "\x1b[31m\u202E"},
+    };
+    for (const std::vector<std::string>& arguments : refused) {
+        const Outcome outcome = run(arguments);
+        EXPECT_EQ(outcome.exit, 2) << arguments.back();
+        EXPECT_NE(outcome.err.find("\\x1B"), std::string::npos) << outcome.err;
+        EXPECT_EQ(SafeText(outcome.err.substr(0, outcome.err.size() - 1)) + '\n', outcome.err) << outcome.err;
     }
 
     // JSON stays valid for any name: the exact name when it is UTF-8, the
@@ -253,6 +289,9 @@ TEST_F(Rm4FontFiles, AWholeChipDumpIsReadInEveryFormat)
                image.substr(0, image.rfind(':')) + ":10070000000102030405060708090A0B0C0D0E0F71\n"
                    + image.substr(image.rfind(':')));
     dir_.write("empty.hex", ":00000001FF\n");
+    std::vector<std::uint8_t> odd(clean.begin(), clean.end());
+    odd.push_back(0x12);
+    dir_.writeBytes("odd.bin", odd); // one byte past the image
 
     const std::string note = "2 of the 1792 bytes past the image are not $FF, the first at $0400\n";
     const std::string checkHex = "chip.hex: ok\nchip.hex: note: " + note;
@@ -262,6 +301,9 @@ TEST_F(Rm4FontFiles, AWholeChipDumpIsReadInEveryFormat)
         {"check chip.bin --fill 0", 0, "chip.bin: ok\nchip.bin: note: none of the 1792 bytes past the image is $00\n",
          ""},
         {"check empty.hex", 2, "", "rm4font: empty.hex: the records give only 0 of the 256 bytes of the image\n"},
+        {"check odd.bin", 0, "odd.bin: ok\nodd.bin: note: the one byte past the image is not $FF\n", ""},
+        {"convert odd.bin out.txt", 2, "",
+         "rm4font: odd.bin: glyph text holds the 256-byte image alone; --size 256 leaves out the 1 byte after it\n"},
         {"show chip.s19 --slot 0", 0, "slot 0  $00", showNote.c_str()},
         {"dump chip.hex", 0, "08: 01 00 00 00 00 00 00 00 \n", ""},
         {"sum chip.bin", 0, "  (image, 256 bytes)\n", ""},

@@ -3,11 +3,15 @@
 #include "Fixtures.h"
 #include "Rm4FontRun.h"
 
+#include "tests/support/CaseName.h"
 #include "tool/GlyphText.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace rm4 {
 namespace {
@@ -156,6 +160,66 @@ TEST_F(Rm4Font, PreviewPrintsLinesOfTheGivenWidth)
     EXPECT_NE(run("preview clean.bin --text ABCD --width 3").out.find("CR\n"), std::string::npos);
     EXPECT_EQ(run("preview clean.bin --text A --width 0").exit, 2);
 }
+
+// Qt is loaded only to draw: the other subcommands start without it.
+TEST_F(Rm4Font, LinksNoQtLibrary)
+{
+    const Outcome outcome = runShell("ldd \"$R\"");
+    ASSERT_EQ(outcome.exit, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("libc.so"), std::string::npos) << outcome.out;
+    EXPECT_EQ(outcome.out.find("libQt"), std::string::npos) << outcome.out;
+}
+
+// rm4font without its drawing module, or beside one it must refuse: render
+// and preview -o fail in one line, exit 2 and write nothing; the other
+// subcommands never load it and work as ever.
+struct ModuleCase {
+    const char* name;
+    const char* module; // the file where rm4font looks for its module; nullptr: none, "": not a library
+    const char* says; // the end of the message
+};
+
+class DrawModuleMissing : public Rm4Font, public testing::WithParamInterface<ModuleCase> {};
+
+TEST_P(DrawModuleMissing, OnlyDrawingFailsAndSaysWhy)
+{
+    namespace fs = std::filesystem;
+    const ModuleCase& c = GetParam();
+    // A copy of rm4font, and the place of its module as the build lays it out.
+    const fs::path program(RM4_RM4FONT);
+    const fs::path module(RM4_DRAW_MODULE);
+    const fs::path bin(dir_.file("bin"));
+    const fs::path place = bin / fs::relative(module.parent_path(), program.parent_path()) / module.filename();
+    fs::create_directories(place.parent_path());
+    fs::copy_file(program, bin / "rm4font");
+    if (c.module != nullptr && *c.module == '\0')
+        std::ofstream(place) << std::string(4096, 'x');
+    else if (c.module != nullptr)
+        fs::copy_file(c.module, place);
+
+    for (const char* line :
+         {"bin/rm4font render clean.bin -o out.png", "bin/rm4font preview clean.bin --text A -o out.png"}) {
+        const Outcome outcome = runShell(line);
+        EXPECT_EQ(outcome.exit, 2) << line;
+        EXPECT_EQ(outcome.out, "") << line;
+        EXPECT_EQ(outcome.err.rfind("rm4font: cannot load the PNG drawing module: ", 0), 0u) << outcome.err;
+        EXPECT_TRUE(outcome.err.ends_with(std::string(c.says) + "\n")) << outcome.err;
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+        EXPECT_FALSE(fs::exists(dir_.file("out.png"))) << line;
+    }
+    EXPECT_EQ(runShell("bin/rm4font check clean.bin").exit, 0);
+    EXPECT_EQ(runShell("bin/rm4font preview clean.bin --text A").exit, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modules, DrawModuleMissing,
+    testing::Values(ModuleCase{"Missing", nullptr,
+                               "librm4draw.so: cannot open shared object file: No such file or directory"},
+                    ModuleCase{"NotALibrary", "", "librm4draw.so: invalid ELF header"},
+                    ModuleCase{"WithoutTheEntryPoint", RM4_SOME_LIBRARY, "undefined symbol: Rm4DrawFunctions"},
+                    ModuleCase{"OfAnotherVersion", RM4_STALE_DRAW_MODULE,
+                               "librm4draw.so was built for another version of rm4font"}),
+    test::CaseName());
 
 } // namespace
 } // namespace rm4

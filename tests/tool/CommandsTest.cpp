@@ -162,6 +162,16 @@ TEST_F(Convert, AFailedConversionLeavesTheOldFileAlone)
     EXPECT_THROW(run(toText), FormatError);
     EXPECT_EQ(dir_.read("font.bin"), "old contents");
 
+    // A name the system would cut at its NUL, reaching font.bin.
+    const std::string cut = old + std::string("\0junk", 5);
+    try {
+        run({dir_.file("ok.bin"), cut});
+        FAIL() << "saved under a name holding a NUL";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.what(), old + "\\x00junk: Invalid filename");
+    }
+    EXPECT_EQ(dir_.read("font.bin"), "old contents");
+
     // An unwritable target is named with the core's message.
     const std::string locked = dir_.writeBytes("locked.bin", image_);
     ::chmod(locked.c_str(), 0444);

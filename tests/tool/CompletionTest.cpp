@@ -5,10 +5,12 @@
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
+#include <QRegularExpression>
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -112,22 +114,22 @@ TEST_F(Completion, KnowsEverySubcommandAndOptionTheHelpLists)
     const std::string top = help("");
     const std::string listed = top.substr(top.find("Subcommands:"));
     Words subcommands;
-    const std::regex subcommand(R"(\n  ([a-z][a-z0-9-]*) )");
-    for (std::sregex_iterator it(listed.begin(), listed.end(), subcommand), end; it != end; ++it)
-        subcommands.insert((*it)[1]);
+    // QRegularExpression rather than std::regex: GCC 12 warns inside
+    // <regex> when optimising with the sanitizers, and warnings are errors.
+    const QRegularExpression subcommand(R"(\n  ([a-z][a-z0-9-]*) )");
+    for (const auto& match : subcommand.globalMatch(QString::fromStdString(listed)))
+        subcommands.insert(match.captured(1).toStdString());
     ASSERT_FALSE(subcommands.empty()) << top;
     EXPECT_EQ(complete("rm4font "), subcommands);
 
-    const std::regex optionLine(R"(\n  (-[^ ]*))");
-    const std::regex name(R"(--?[a-z0-9][a-z0-9-]*)");
+    const QRegularExpression optionLine(R"(\n  (-[^ ]*))");
+    const QRegularExpression name(R"(--?[a-z0-9][a-z0-9-]*)");
     for (const std::string& command : subcommands) {
         const std::string text = help(command);
         Words options;
-        for (std::sregex_iterator it(text.begin(), text.end(), optionLine), end; it != end; ++it) {
-            const std::string names = (*it)[1];
-            for (std::sregex_iterator n(names.begin(), names.end(), name); n != end; ++n)
-                options.insert(n->str());
-        }
+        for (const auto& line : optionLine.globalMatch(QString::fromStdString(text)))
+            for (const auto& n : name.globalMatch(line.captured(1)))
+                options.insert(n.captured(0).toStdString());
         ASSERT_FALSE(options.empty()) << text;
         const Words offered = complete("rm4font " + command + " -");
         for (const std::string& option : options)

@@ -169,6 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecord{"MotorolaTinyRecord", Kind::Motorola, "S103\n", 1, "cut short"},
         BadRecord{"MotorolaS4", Kind::Motorola, "S4030000FC\n", 1, "not an S-record"},
         BadRecord{"MotorolaCount", Kind::Motorola, "S104000055A6\nS5030002FA\nS9030000FC\n", 2, "count record says 2"},
+        BadRecord{"MotorolaCountOfOne", Kind::Motorola, "S104000055A6\nS10400016694\nS5030001FB\nS9030000FC\n", 3,
+                  "count record says 1 data record, the file has 2"},
         BadRecord{"MotorolaBeyond", Kind::Motorola, "S20501000055A4\nS804000000FB\n", 1,
                   "data at $10000 lies beyond the 64 KiB"},
         BadRecord{"MotorolaCountWithData", Kind::Motorola, "S104000055A6\nS50400010AF0\nS9030000FC\n", 2,
@@ -176,7 +178,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecord{"MotorolaEndMissing", Kind::Motorola, "S00600004844521B\nS104000055A6\n", 3, "no end record"},
         BadRecord{"MotorolaDataAfterCount", Kind::Motorola, "S104000055A6\nS5030001FB\nS10400016694\n", 4,
                   "no end record"},
-        BadRecord{"MotorolaAfterEnd", Kind::Motorola, "S9030000FC\nS104000055A6\n", 2, "after the end record"}),
+        BadRecord{"MotorolaAfterEnd", Kind::Motorola, "S9030000FC\nS104000055A6\n", 2, "after the end record"},
+        BadRecord{"MotorolaS9WithData", Kind::Motorola, "S104000055A6\nS9060000010203F3\n", 2,
+                  "an end record holds nothing but the start address"},
+        BadRecord{"MotorolaS8WithData", Kind::Motorola, "S104000055A6\nS805000000AA50\n", 2,
+                  "an end record holds nothing but the start address"},
+        BadRecord{"MotorolaS7WithData", Kind::Motorola, "S104000055A6\nS70600000000AA4F\n", 2,
+                  "an end record holds nothing but the start address"}),
     rm4::test::CaseName());
 
 } // namespace

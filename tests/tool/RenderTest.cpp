@@ -1,6 +1,8 @@
-// PNG drawing: written with the safe save, read back as a reader would.
+// PNG drawing: what rm4font asks the drawing module for, drawn by the
+// module's functions, read back as a reader would, and saved.
 #include "cli/Render.h"
 
+#include "draw/Drawing.h"
 #include "image/CodeLabels.h"
 #include "image/DotColours.h"
 #include "image/ImageFile.h"
@@ -17,6 +19,14 @@
 
 namespace rm4 {
 namespace {
+
+// The PNG file the module draws, decoded.
+QImage Decoded(const DrawnPng& drawn)
+{
+    EXPECT_EQ(drawn.outcome, DrawnPng::Outcome::Drawn);
+    return QImage::fromData(reinterpret_cast<const uchar*>(drawn.png.data()), static_cast<int>(drawn.png.size()),
+                            "PNG");
+}
 
 QRgb Rgb(std::uint32_t rgb)
 {
@@ -44,12 +54,11 @@ TEST(RenderSheet, HasTheExpectedSizeAndDotColours)
         {4, 8, 9, DotOffRgb},   {27, 7, 9, DotOffRgb}, {27, 8, 9, DotMarkRgb},
     };
 
-    test::TempDir dir;
     for (const auto& [scale, width, height] : {std::tuple{1, 852, 826}, std::tuple{3, 2556, 2478}}) {
-        const std::string path = dir.file("sheet.png");
-        SavePng(RenderSheet(image, "font.bin", scale), path);
-        const QImage png(QString::fromStdString(path), "PNG");
+        const DrawnPng drawn = DrawSheetPng(SheetOf(image, "font.bin", scale));
+        const QImage png = Decoded(drawn);
         ASSERT_FALSE(png.isNull());
+        EXPECT_EQ(QSize(drawn.width, drawn.height), png.size());
         EXPECT_EQ(png.size(), QSize(width, height));
         EXPECT_EQ(SheetSize(scale), png.size());
         for (const DotCase& dot : cases) {
@@ -70,7 +79,7 @@ TEST(RenderSheet, EachCellIsTheSharedPaintersPictureOfTheSlot)
     image[18] = image[19] = 0x40; // slot 2: a pair
     image[4 * 9 + 8] = 0x00; // slot 4: no mark
     for (const int scale : {1, 2}) {
-        const QImage sheet = RenderSheet(image, "font.bin", scale);
+        const QImage sheet = RenderSheet(SheetOf(image, "font.bin", scale));
         for (int slot = 0; slot < SlotCount; ++slot) {
             const SlotCellText text{QString::fromStdString(SlotHeading(slot)), QString::fromStdString(CodeLabel(slot))};
             EXPECT_EQ(sheet.copy(QRect(SheetCellOrigin(slot, scale), SlotCellSize(scale))),
@@ -80,7 +89,7 @@ TEST(RenderSheet, EachCellIsTheSharedPaintersPictureOfTheSlot)
     }
 }
 
-TEST(RenderPrinted, InksTheDotsOfEachPrintedGlyph)
+TEST(RenderPage, InksTheDotsOfEachPrintedGlyph)
 {
     TBuf letters{};
     TBuf figures{};
@@ -88,7 +97,7 @@ TEST(RenderPrinted, InksTheDotsOfEachPrintedGlyph)
     figures[25 * 9 + 4] = 0x10; // 2 (code 25): row 4 of column 5
     letters[25 * 9 + 4] = 0x08; // W in the letters image: row 5, never drawn here
     const Transmission sent = EncodeText("A\n 2", Variant::Italian);
-    const QImage page = RenderPrinted(sent, letters, figures, 1);
+    const QImage page = Decoded(DrawPagePng(PageOf(sent, letters, figures, 1)));
     // Two lines; the longer holds two characters of 12 columns less the last gap.
     EXPECT_EQ(page.size(), QSize(2 * 12 + 2 * 12 * 12 - 3 * 12, 2 * 12 + 10 * 20 + 7 * 20));
 
@@ -103,14 +112,14 @@ TEST(RenderPrinted, InksTheDotsOfEachPrintedGlyph)
 
 // A printed glyph shows the problems of its slot: dots beside another in
 // red, and the glyph framed in red when its slot breaks any rule.
-TEST(RenderPrinted, MarksTheProblemsOfEachPrintedSlot)
+TEST(RenderPage, MarksTheProblemsOfEachPrintedSlot)
 {
     TBuf image = test::CleanImage();
     image[std::size_t{24} * 9] = image[std::size_t{24} * 9 + 1] = 0x80; // A: a pair in row 1
     image[std::size_t{19} * 9 + 8] = 0x00; // B: no mark
     image[std::size_t{19} * 9] = 0x80; // B: row 1, column 1
     image[std::size_t{5} * 9] = 0x80; // H: row 1, column 1, clean
-    const QImage page = RenderPrinted(EncodeText("ABH", Variant::Italian), image, image, 1);
+    const QImage page = RenderPage(PageOf(EncodeText("ABH", Variant::Italian), image, image, 1));
     const QRgb red = qRgb(255, 0, 0);
     EXPECT_EQ(page.pixel(PrintedDotCentre(0, 0, 1, 1, 1).toPoint()), red);
     EXPECT_EQ(page.pixel(PrintedDotCentre(0, 0, 1, 2, 1).toPoint()), red);
@@ -126,23 +135,36 @@ TEST(RenderPrinted, MarksTheProblemsOfEachPrintedSlot)
     EXPECT_EQ(frameBeside(2), qRgb(255, 255, 255)); // clean
 }
 
-TEST(SavePng, FailsWithTheCoresMessageAndLeavesNoFile)
+TEST(SaveDrawn, FailsWithTheCoresMessageAndLeavesNoFile)
 {
     test::TempDir dir;
     const std::string path = dir.file("missing-folder/sheet.png");
     try {
-        SavePng(RenderSheet(TBuf{}, "x", 1), path);
+        SaveDrawn(DrawSheetPng(SheetOf(TBuf{}, "x", 1)), path);
         FAIL();
     } catch (const ImageIoError& error) {
         EXPECT_STREQ(error.what(), "File not found");
     }
 }
 
-TEST(SavePng, APictureTheEncoderRefusesKeepsTheOldFile)
+// A picture that was not drawn keeps the old file and says why.
+TEST(SaveDrawn, APictureNotDrawnKeepsTheOldFile)
 {
     test::TempDir dir;
     const std::string path = dir.write("keep.png", "old picture");
-    EXPECT_THROW(SavePng(QImage(), path), FileError);
+    const auto refused = [](DrawnPng::Outcome outcome) { return DrawnPng{outcome, 852, 826, ""}; };
+    try {
+        SaveDrawn(refused(DrawnPng::Outcome::EncoderRefused), path);
+        FAIL();
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.what(), path + ": the PNG encoder refused the picture of 852 x 826 pixels");
+    }
+    try {
+        SaveDrawn(refused(DrawnPng::Outcome::NoMemory), path);
+        FAIL();
+    } catch (const ToolError& error) {
+        EXPECT_STREQ(error.what(), "not enough memory for a picture of 852 x 826 pixels");
+    }
     EXPECT_EQ(dir.read("keep.png"), "old picture");
 }
 

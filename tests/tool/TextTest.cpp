@@ -52,7 +52,7 @@ TEST(Text, NumbersEveryLineAndKeepsALastOneWithoutLineFeed)
     }
 }
 
-TEST(Text, SafeTextEscapesControlsAndInvalidUtf8ByteByByte)
+TEST(Text, SafeTextEscapesControlsInvalidUtf8AndFormatCharacters)
 {
     const std::pair<std::string, std::string> cases[] = {
         {"plain", "plain"},
@@ -67,6 +67,12 @@ TEST(Text, SafeTextEscapesControlsAndInvalidUtf8ByteByByte)
         {"\xc0\xaf\xe0\x80\xaf\xf0\x80\x80\xaf", R"(\xC0\xAF\xE0\x80\xAF\xF0\x80\x80\xAF)"}, // overlong
         {"\xed\xa0\x80\xed\x9f\xbf", "\\xED\\xA0\\x80\ud7ff"}, // a surrogate, then U+D7FF
         {"\xf4\x8f\xbf\xbf\xf4\x90\x80\x80\xf5", "\U0010FFFF\\xF4\\x90\\x80\\x80\\xF5"}, // around U+10FFFF
+        // Bidirectional controls and separators, which reorder or break what
+        // a terminal or a title shows; their neighbours stay.
+        {"a\u202Eb\u202Dc\u202Ad", R"(a\u202Eb\u202Dc\u202Ad)"},
+        {"\u2066\u2069\u2065\u206A", "\\u2066\\u2069\u2065\u206A"},
+        {"\u200E\u200F\u200D\u061C\u061B", "\\u200E\\u200F\u200D\\u061C\u061B"},
+        {"x\u2028y\u2029z", R"(x\u2028y\u2029z)"},
     };
     for (const auto& [text, safe] : cases) {
         EXPECT_EQ(SafeText(text), safe) << safe;

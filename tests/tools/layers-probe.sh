@@ -25,7 +25,10 @@ help/Views.cpp          "views/ViewWindow.h"                 bad
 editor/Views.cpp        "views/AllGlyphsWindow.h"            ok
 tests/views/Editor.cpp  "tests/editor/EditorTestSupport.h"   ok
 cli/Widgets.cpp         <QWidget>                            bad
-cli/Gui.cpp             <QtGui/QImage>                       ok
+cli/Gui.cpp             <QtGui/QImage>                       bad
+cli/Draw.cpp            "draw/DrawModule.h"                  ok
+draw/Gui.cpp            <QtGui/QImage>                       ok
+draw/Up.cpp             "cli/Render.h"                       bad
 editor/Tool.cpp         "tool/Check.h"                       ok
 editor/Widgets.cpp      <QLabel>                             ok
 ui/Unknown.h            <QNoSuchClass>                       bad
