@@ -123,11 +123,11 @@ DotShape::DotShape(int number, QWidget* parent)
     : QWidget(parent)
     , number_(number)
 {
-    static const bool factoryInstalled = [] {
+    static const bool FactoryInstalled = [] {
         QAccessible::installFactory(DotShapeAccessibleFactory);
         return true;
     }();
-    (void)factoryInstalled;
+    (void)FactoryInstalled;
     setObjectName(QStringLiteral("Shape%1").arg(number));
     // The window gives the keyboard focus to one dot at a time.
     setFocusPolicy(Qt::NoFocus);

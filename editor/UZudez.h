@@ -97,11 +97,11 @@ public:
     // over other dots while the button is down give every enabled dot passed
     // the state the first one takes, as one step of the history. A press
     // and release that reach no other dot are the click of ShapeMouseUp.
-    void ShapeMouseDown(DotShape* Sender, QPoint Pos);
-    void ShapeMouseMove(DotShape* Sender, QPoint Pos);
+    void shapeMouseDown(DotShape* Sender, QPoint Pos);
+    void shapeMouseMove(DotShape* Sender, QPoint Pos);
     // Keyboard editing (UZudezInput.cpp): with a dot focused, the arrows
     // move the focus over the 72 dots and Space is a click on the dot.
-    void ShapeKeyDown(DotShape* Sender, Qt::Key Key);
+    void shapeKeyDown(DotShape* Sender, Qt::Key key);
 
     // Glyph commands.
     bool BWRITEClick();

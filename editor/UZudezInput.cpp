@@ -53,13 +53,13 @@ void TZAZIREZI::createGridInput()
 {
     for (DotShape* shape : Shapes) {
         connect(shape, &DotShape::keyDown, this,
-                [this](DotShape* sender, Qt::Key key) { guarded([&] { ShapeKeyDown(sender, key); }); });
+                [this](DotShape* sender, Qt::Key key) { guarded([&] { shapeKeyDown(sender, key); }); });
         if (IsDisabledDot(shape->number()))
             continue;
         connect(shape, &DotShape::mouseDown, this,
-                [this](DotShape* sender, QPoint pos) { guarded([&] { ShapeMouseDown(sender, pos); }); });
+                [this](DotShape* sender, QPoint pos) { guarded([&] { shapeMouseDown(sender, pos); }); });
         connect(shape, &DotShape::mouseMove, this,
-                [this](DotShape* sender, QPoint pos) { guarded([&] { ShapeMouseMove(sender, pos); }); });
+                [this](DotShape* sender, QPoint pos) { guarded([&] { shapeMouseMove(sender, pos); }); });
         connect(shape, &DotShape::mouseUp, this,
                 [this](DotShape* sender, Qt::MouseButton button, Qt::KeyboardModifiers keys, QPoint pos) {
                     guarded([&] { shapeReleased(sender, button, keys, pos); });
@@ -115,7 +115,7 @@ void TZAZIREZI::setFocusDot(int dot, Qt::FocusReason reason)
     from->setFocusPolicy(Qt::NoFocus);
 }
 
-void TZAZIREZI::ShapeKeyDown(DotShape* Sender, Qt::Key Key)
+void TZAZIREZI::shapeKeyDown(DotShape* Sender, Qt::Key key)
 {
     if (Sender == nullptr || Shapes[static_cast<std::size_t>(Sender->number() - 1)] != Sender)
         return;
@@ -128,7 +128,7 @@ void TZAZIREZI::ShapeKeyDown(DotShape* Sender, Qt::Key Key)
     const DotPos pos = DotPosition(Sender->number());
     int row = pos.row;
     int column = pos.column;
-    switch (Key) {
+    switch (key) {
     case Qt::Key_Space: ShapeMouseUp(Sender, Qt::NoButton, Qt::NoModifier, {}); return;
     case Qt::Key_Left: column = std::max(1, column - 1); break;
     case Qt::Key_Right: column = std::min(Columns, column + 1); break;
@@ -155,12 +155,13 @@ std::vector<int> TZAZIREZI::dotsAlong(QPoint from, QPoint to) const
     }
     std::sort(passed.begin(), passed.end());
     std::vector<int> dots;
+    dots.reserve(passed.size());
     for (const auto& [at, dot] : passed)
         dots.push_back(dot);
     return dots;
 }
 
-void TZAZIREZI::ShapeMouseDown(DotShape* Sender, QPoint Pos)
+void TZAZIREZI::shapeMouseDown(DotShape* Sender, QPoint Pos)
 {
     if (Sender == nullptr || IsDisabledDot(Sender->number()))
         return;
@@ -173,7 +174,7 @@ void TZAZIREZI::ShapeMouseDown(DotShape* Sender, QPoint Pos)
         drag_ = DotDrag{Sender->number(), Pos, std::nullopt, false};
 }
 
-void TZAZIREZI::ShapeMouseMove(DotShape* Sender, QPoint Pos)
+void TZAZIREZI::shapeMouseMove(DotShape* Sender, QPoint Pos)
 {
     if (!drag_ || Sender == nullptr || Sender->number() != drag_->first)
         return;

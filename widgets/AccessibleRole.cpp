@@ -26,11 +26,11 @@ QAccessibleInterface* RoleFactory(const QString&, QObject* object)
 
 void SetAccessibleRole(QWidget& widget, QAccessible::Role role)
 {
-    static const bool installed = [] {
+    static const bool Installed = [] {
         QAccessible::installFactory(RoleFactory);
         return true;
     }();
-    (void)installed;
+    (void)Installed;
     widget.setProperty(RoleProperty, static_cast<int>(role));
 }
 

@@ -62,29 +62,29 @@ INSTANTIATE_TEST_SUITE_P(
 // receives them: Qt sends none until a bridge turns it on.
 class EventRecorder {
 public:
-    explicit EventRecorder(QObject* watched)
+    explicit EventRecorder(QObject* object)
     {
-        watched_ = watched;
+        watched = object;
         QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
         QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
-            if (event->object() == watched_)
-                events_.push_back(event->type());
+            if (event->object() == watched)
+                events.push_back(event->type());
         });
     }
     ~EventRecorder()
     {
         QAccessible::installUpdateHandler(nullptr);
         QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
-        events_.clear();
+        events.clear();
     }
     EventRecorder(const EventRecorder&) = delete;
     EventRecorder& operator=(const EventRecorder&) = delete;
 
-    std::vector<QAccessible::Event> take() { return std::exchange(events_, {}); }
+    std::vector<QAccessible::Event> take() { return std::exchange(events, {}); }
 
 private:
-    static inline QObject* watched_ = nullptr;
-    static inline std::vector<QAccessible::Event> events_;
+    static inline QObject* watched = nullptr;
+    static inline std::vector<QAccessible::Event> events;
 };
 
 using ErrorLine = EditorFixture;

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -21,7 +22,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -124,7 +124,7 @@ public:
         switch (kind) {
         case Owner::Short: return "slot $09  00.001  it T 5  us T 5\n    #.#.#.#.#\n";
         case Owner::LatinOnly: return "caf\xe9";
-        case Owner::TooLongInOnePiece: return QByteArray(100 * 1024, 'x');
+        case Owner::TooLongInOnePiece: return QByteArray(qsizetype{100} * 1024, 'x');
         default: return {};
         }
     }

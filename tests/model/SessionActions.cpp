@@ -480,7 +480,7 @@ Action Generator::next(const EditorModel& m)
     }
     if (queue_.empty())
         return draw(m, weighted());
-    const Action a = queue_.front();
+    Action a = queue_.front();
     queue_.erase(queue_.begin());
     return a;
 }
