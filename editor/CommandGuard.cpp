@@ -1,6 +1,7 @@
 #include "editor/CommandGuard.h"
 
 #include "image/ImageFile.h"
+#include "tool/ChipFile.h"
 
 #include <QCoreApplication>
 
@@ -12,6 +13,18 @@ namespace rm4 {
 
 namespace {
 
+// The name of a format in "Not a valid %1 file".
+QString FormatTitle(FileFormat format)
+{
+    switch (format) {
+    case FileFormat::IntelHex: return QCoreApplication::translate("CommandGuard", "Intel HEX");
+    case FileFormat::SRecord: return QCoreApplication::translate("CommandGuard", "S-record");
+    case FileFormat::Text: return QCoreApplication::translate("CommandGuard", "glyph text");
+    case FileFormat::Bin: break;
+    }
+    return QCoreApplication::translate("CommandGuard", "binary");
+}
+
 QString FailureMessage(const std::exception_ptr& failure)
 {
     try {
@@ -21,6 +34,10 @@ QString FailureMessage(const std::exception_ptr& failure)
         // they are; the system's own words for other errors stay as it gives
         // them.
         return QCoreApplication::translate("rm4::ImageIoError", error.what());
+    } catch (const NotValidFile& error) {
+        // What is wrong with the file, in rm4font's words.
+        return QCoreApplication::translate("CommandGuard", "Not a valid %1 file: %2")
+            .arg(FormatTitle(error.format()), QString::fromUtf8(error.fault()));
     } catch (const std::bad_alloc&) {
         return QCoreApplication::translate("CommandGuard", "Out of memory");
     } catch (const std::exception& error) {

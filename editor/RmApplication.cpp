@@ -1,14 +1,27 @@
 #include "editor/RmApplication.h"
 
 #include "editor/CommandGuard.h"
+#include "ui/DesignUnits.h"
 
 #include <cstdio>
 #include <exception>
 
 namespace rm4 {
 
+namespace {
+
+// The application object is made with the program's own scaling of its
+// windows from design units.
+int& WithDesignScaling(int& argc)
+{
+    UseDesignScaling();
+    return argc;
+}
+
+} // namespace
+
 RmApplication::RmApplication(int& argc, char** argv)
-    : QApplication(argc, argv)
+    : QApplication(WithDesignScaling(argc), argv)
 {
 }
 

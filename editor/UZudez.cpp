@@ -5,8 +5,8 @@
 
 #include "editor/DotShape.h"
 #include "editor/DumpBox.h"
+#include "editor/FileInput.h"
 #include "image/CodeLabels.h"
-#include "image/ImageFile.h"
 #include "tool/Text.h"
 
 #include <QAccessible>
@@ -376,7 +376,9 @@ void TZAZIREZI::MLOADClick()
 void TZAZIREZI::loadFile(const std::string& path)
 {
     // A failed load throws here and changes nothing.
-    FontBuf = LoadImageFile(path);
+    ChipFile file = ReadFileToLoad(path);
+    FontBuf = ChipImage(file.chip);
+    held_ = std::move(file);
     FileName = NameOfLocalPath(path);
     CharModified = false;
     CharWritten = false;
@@ -415,7 +417,8 @@ bool TZAZIREZI::saveImage()
     if (!path)
         return false;
     // A failed save throws here: name, flags and view stay as they were.
-    SaveImageFile(LocalPath(*path), FontBuf);
+    if (!saveHeldFile(LocalPath(*path)))
+        return false;
     FileName = NamePart(*path);
     Addr = 0;
     RefreshView();

@@ -11,6 +11,7 @@
 #include "editor/GlyphHistory.h"
 #include "image/FontImage.h"
 #include "image/GlyphGrid.h"
+#include "tool/ChipFile.h"
 #include "ui/DesignScale.h"
 #include "views/AllGlyphsWindow.h"
 #include "views/PrintPreviewWindow.h"
@@ -61,6 +62,10 @@ public:
     bool bufModified() const { return BufModified; }
     bool bufSaved() const { return BufSaved; }
     const QString& fileName() const { return FileName; }
+    // What the file last loaded or saved holds besides the image shown in
+    // FontBuf: its format, every byte after the image, the addresses it
+    // leaves out and how its records are laid out.
+    const ChipFile& heldFile() const { return held_; }
 
     // The current glyph was edited and the edits are not dealt with yet.
     bool hasUnwrittenEdits() const { return CharModified && !CharWritten; }
@@ -181,6 +186,13 @@ private:
     // Moves the keyboard focus of the grid to dot; a dot focused by the
     // mouse shows no frame until a key is pressed on it.
     void setFocusDot(int dot, Qt::FocusReason reason = Qt::OtherFocusReason);
+    // The window's size for a client area of client pixels.
+    void resizeClient(QSize client);
+    // The client area's size, as last given by resizeClient() or by the user.
+    QSize lastClient() const;
+    // At the first show: in the middle of the screen's available area, or
+    // at its top left where the window is larger, frame included.
+    void placeOnScreen();
 
     // State and view.
     void FormCreate();
@@ -254,6 +266,12 @@ private:
     bool dealWithUnwrittenEdits(std::optional<FlagsKept>& kept);
     // Save after its write prompt; false when the dialog was cancelled.
     bool saveImage();
+    // Save's step with a chosen path, its name as the system has it
+    // (UZudezFile.cpp): the file held, the image at its start, in the
+    // format the name's ending asks for, after asking first where that
+    // format cannot hold all of it. False when the answer was No: nothing
+    // was written.
+    bool saveHeldFile(const std::string& path);
 
     Dialogs& dialogs_;
 
@@ -267,6 +285,8 @@ private:
     bool BufModified = false;
     bool BufSaved = false;
     QString FileName = tr("NoName");
+    // The file FileName names, as loaded or saved; a bare image at start.
+    ChipFile held_;
     // The grid the dot controls show: the glyph being edited.
     GlyphGrid grid_;
     // How many times the grid was shown anew from the image.
@@ -340,6 +360,9 @@ private:
     QPointer<PrintPreviewWindow> printPreview_;
 
     DesignScale scale_;
+    bool placed_ = false;
+    QSize sizedClient_;
+    QSize sizedWindow_;
 };
 
 } // namespace rm4

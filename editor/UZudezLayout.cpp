@@ -6,6 +6,7 @@
 #include "editor/UZudez.h"
 #include "ui/CommandKeys.h"
 #include "ui/DesignUnits.h"
+#include "ui/ScreenFit.h"
 #include "widgets/AccessibleRole.h"
 
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -30,9 +32,12 @@ struct DesignRect {
     int left, top, width, height;
 };
 
-constexpr int ClientWidth = 1000;
-constexpr int ClientHeight = 775;
+constexpr QSize ClientSize{1000, 775};
 constexpr int FontHeight = 27;
+// The buttons' captions: the desktop's usual sans-serif at its usual 9
+// points, fixed in design units like every other text of the window, so
+// that a large desktop font cannot clip them in their designed boxes.
+constexpr int ButtonFontHeight = 24;
 
 // Dot n in column c, row r: 48 units between columns, 80 between rows.
 constexpr DesignRect DotBox(int dot)
@@ -91,10 +96,12 @@ TZAZIREZI::TZAZIREZI(Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent)
     , dialogs_(dialogs)
     , scale_(*this, [this](int oldDpi, int newDpi) {
+        // Taken before the new smallest size can grow the window.
+        const QSize client = lastClient();
         applyScale();
         // On a screen of another resolution the window keeps its size in design units.
         if (oldDpi != 0)
-            resize(size() * newDpi / oldDpi);
+            resizeClient(KeepDesignSize(client, ClientSize, oldDpi, newDpi));
     })
 {
     setObjectName(QStringLiteral("ZAZIREZI"));
@@ -103,12 +110,38 @@ TZAZIREZI::TZAZIREZI(Dialogs& dialogs, QWidget* parent)
     FormCreate();
 
     scale_.update();
-    // Client area of the design size under the menu bar, in the middle of the screen.
-    const QSize client(DesignToPixels(*this, ClientWidth), DesignToPixels(*this, ClientHeight));
-    resize(client.width(), client.height() + menuBar()->sizeHint().height());
-    if (const QScreen* screen = this->screen())
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+    // Client area of the design size under the menu bar; the window is put
+    // in the middle of the screen when first shown.
+    resizeClient(DesignToPixels(*this, ClientSize));
     Memo1->setFocus();
+}
+
+void TZAZIREZI::resizeClient(QSize client)
+{
+    // The window's smallest size follows the client area's at once, so that
+    // a smaller client area is not held at the old one.
+    layout()->activate();
+    resize(client.width(), client.height() + menuBar()->sizeHint().height());
+    sizedClient_ = client;
+    sizedWindow_ = size();
+}
+
+QSize TZAZIREZI::lastClient() const
+{
+    // The menu bar takes its new height before the window is sized again, so
+    // the client area may have changed only by that: the size given last
+    // counts while the user has not resized the window since.
+    return size() == sizedWindow_ ? sizedClient_ : clientArea_->size();
+}
+
+void TZAZIREZI::placeOnScreen()
+{
+    const QScreen* screen = this->screen();
+    if (screen == nullptr)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = FrameGeometry(*this);
+    SetFrameGeometry(*this, FitFrame(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frame.size(), area), area));
 }
 
 void TZAZIREZI::createControls()
@@ -253,7 +286,14 @@ void TZAZIREZI::applyScale()
         value->setFont(mono);
     Memo1->setFont(mono);
     LERROR->setFont(monoBold);
+    QFont buttonFont(QStringLiteral("DejaVu Sans"));
+    buttonFont.setPixelSize(DesignToPixels(*this, ButtonFontHeight));
+    for (QPushButton* button : {BNEXT, BPREV, BCLEAR, BWRITE, BDUMP})
+        button->setFont(buttonFont);
 
+    // Every control has its designed place: a smaller window would lay
+    // them over one another.
+    clientArea_->setMinimumSize(DesignToPixels(*this, ClientSize));
     layOutControls();
 }
 
@@ -266,7 +306,7 @@ void TZAZIREZI::layOutControls()
     // Controls anchored on the right keep their design margin to the client edge.
     const int clientWidth = clientArea_->width();
     auto stretch = [&](QWidget* widget, const DesignRect& r) {
-        const int rightMargin = px(ClientWidth) - px(r.left) - px(r.width);
+        const int rightMargin = px(ClientSize.width()) - px(r.left) - px(r.width);
         widget->setGeometry(px(r.left), px(r.top), std::max(0, clientWidth - px(r.left) - rightMargin), px(r.height));
     };
 
@@ -305,6 +345,11 @@ void TZAZIREZI::showEvent(QShowEvent* event)
     // A window shown on, or moved to, a screen of another resolution is
     // scaled again.
     scale_.shown(windowHandle(), this);
+    if (!placed_) {
+        placed_ = true;
+        placeOnScreen();
+        FitWhenFramed(windowHandle(), [this] { KeepInsideScreen(*this, screen()); });
+    }
 }
 
 void TZAZIREZI::closeEvent(QCloseEvent* event)

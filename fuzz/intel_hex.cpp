@@ -6,6 +6,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    rm4::CheckRecordReader(data, size, rm4::ReadIntelHex, [](const auto& bytes) { return rm4::WriteIntelHex(bytes); });
+    rm4::CheckRecordReader(
+        data, size, [](std::string_view text, rm4::RecordLayout& layout) { return rm4::ReadIntelHex(text, layout); },
+        [](const auto& bytes) { return rm4::WriteIntelHex(bytes); },
+        [](const rm4::ChipContents& chip, const rm4::RecordLayout& layout) {
+            return rm4::WriteIntelHex(chip, layout);
+        });
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "help/HelpWindow.h"
 
 #include <QPushButton>
+#include <QScreen>
 
 namespace rm4 {
 
@@ -11,15 +12,19 @@ constexpr int ButtonHeight = 78;
 HelpWindow::HelpWindow(QWidget* parent, const QString& objectName, const QString& title, QSize designSize,
                        QPoint designPos, bool fixedSize)
     : ModelessWindow(parent, objectName, title, designSize, fixedSize ? Sizing::Fixed : Sizing::Resizable)
+    , designPos_(designPos)
 {
-    move(px(designPos.x()), px(designPos.y()));
-
     Button1 = new QPushButton(tr("Dismiss"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     connect(Button1, &QPushButton::clicked, this, &HelpWindow::Button1Click);
 }
 
 void HelpWindow::Button1Click() { hide(); }
+
+QRect HelpWindow::firstPlace(const QScreen& screen, QSize frame) const
+{
+    return {screen.geometry().topLeft() + QPoint(px(designPos_.x()), px(designPos_.y())), frame};
+}
 
 void HelpWindow::dismiss() { Button1Click(); }
 

@@ -26,10 +26,15 @@ protected:
     virtual void layOutAboveButton() = 0;
 
     void layOutContents() final;
+    // The designed position on the screen.
+    QRect firstPlace(const QScreen& screen, QSize frame) const override;
     void dismiss() override;
     void resizeEvent(QResizeEvent* event) override;
 
     QPushButton* Button1;
+
+private:
+    QPoint designPos_;
 };
 
 } // namespace rm4

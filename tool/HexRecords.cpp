@@ -115,10 +115,32 @@ void CheckNothingAfterEnd(RecordLines& lines)
         throw FormatError(lines.number(), "record after the end record");
 }
 
+// Whether the text's lines end with CR LF, as its first one does.
+bool EndsLinesWithCrLf(std::string_view text)
+{
+    const std::size_t end = text.find('\n');
+    return end != std::string_view::npos && end > 0 && text[end - 1] == '\r';
+}
+
 } // namespace
 
 ChipContents ReadIntelHex(std::string_view text)
 {
+    RecordLayout layout;
+    return ReadIntelHex(text, layout);
+}
+
+ChipContents ReadSRecord(std::string_view text)
+{
+    RecordLayout layout;
+    return ReadSRecord(text, layout);
+}
+
+ChipContents ReadIntelHex(std::string_view text, RecordLayout& layout)
+{
+    layout = RecordLayout{};
+    layout.crLf = EndsLinesWithCrLf(text);
+    std::size_t longest = 0;
     Chip chip;
     RecordLines lines(text);
     std::uint64_t base = 0; // from extended segment or linear address records
@@ -150,22 +172,32 @@ ChipContents ReadIntelHex(std::string_view text)
         case 0x00:
             for (std::size_t i = 0; i < count; ++i)
                 chip.put(base + address + i, data[i], number);
+            longest = std::max(longest, count);
             break;
         case 0x01:
             wantCount(0);
             CheckNothingAfterEnd(lines);
+            if (longest != 0)
+                layout.recordLength = longest;
             return std::move(chip).finish();
         case 0x02:
             wantCount(2);
             base = (data[0] * 256ULL + data[1]) << 4;
+            if (layout.addressRecord == 0)
+                layout.addressRecord = record[3];
             break;
         case 0x04:
             wantCount(2);
             base = (data[0] * 256ULL + data[1]) << 16;
+            if (layout.addressRecord == 0)
+                layout.addressRecord = record[3];
             break;
         case 0x03:
         case 0x05:
-            wantCount(4); // start address: means nothing for a ROM
+            wantCount(4); // start address: means nothing for a ROM, but kept
+            layout.startRecord = record[3];
+            layout.startAddress = static_cast<std::uint32_t>(data[0]) << 24 | static_cast<std::uint32_t>(data[1]) << 16
+                | static_cast<std::uint32_t>(data[2]) << 8 | data[3];
             break;
         default: throw FormatError(number, Concat("unknown record type $", HexText(record[3], 2)));
         }
@@ -173,8 +205,13 @@ ChipContents ReadIntelHex(std::string_view text)
     throw FormatError(lines.end(), "no end record: the file is cut short");
 }
 
-ChipContents ReadSRecord(std::string_view text)
+ChipContents ReadSRecord(std::string_view text, RecordLayout& layout)
 {
+    layout = RecordLayout{};
+    layout.crLf = EndsLinesWithCrLf(text);
+    layout.header.reset();
+    std::size_t longest = 0;
+    bool dataSeen = false;
     Chip chip;
     RecordLines lines(text);
     unsigned long dataRecords = 0;
@@ -207,6 +244,10 @@ ChipContents ReadSRecord(std::string_view text)
         const std::size_t dataCount = record.size() - 1 - dataStart;
         switch (type) {
         case 0: // header: free text
+            if (!layout.header) {
+                layout.header = std::string(record.begin() + static_cast<std::ptrdiff_t>(dataStart), record.end() - 1);
+                layout.headerAddress = static_cast<std::uint16_t>(address);
+            }
             break;
         case 1:
         case 2:
@@ -215,6 +256,10 @@ ChipContents ReadSRecord(std::string_view text)
                 chip.put(address + i, record[dataStart + i], number);
             ++dataRecords;
             counted = false;
+            longest = std::max(longest, dataCount);
+            if (!dataSeen)
+                layout.dataType = type;
+            dataSeen = true;
             break;
         case 5:
         case 6:
@@ -225,33 +270,40 @@ ChipContents ReadSRecord(std::string_view text)
                                   Concat("count record says ", Counted(address, "data record"), ", the file has ",
                                          std::to_string(dataRecords)));
             counted = true;
+            layout.countType = type;
             break;
         default: // 7, 8, 9: end, with a start address that means nothing for a ROM
             if (dataCount != 0)
                 throw FormatError(number, "an end record holds nothing but the start address");
             CheckNothingAfterEnd(lines);
+            layout.endType = type;
+            layout.startAddress = static_cast<std::uint32_t>(address);
+            if (longest != 0)
+                layout.recordLength = longest;
             return std::move(chip).finish();
         }
     }
     // Some tools end with the count record alone; when it comes last it
     // vouches that no record went missing, as the end record would.
-    if (counted)
+    if (counted) {
+        layout.endType = 0;
+        if (longest != 0)
+            layout.recordLength = longest;
         return std::move(chip).finish();
+    }
     throw FormatError(lines.end(), "no end record: the file is cut short");
 }
 
 namespace {
 
-constexpr std::size_t BytesPerRecord = 16;
-
-void CheckWritable(std::span<const std::uint8_t> bytes)
+void CheckWritable(std::size_t size)
 {
-    if (bytes.size() > MaxChipSize)
+    if (size > MaxChipSize)
         throw std::invalid_argument("more than 64 KiB cannot be written with 16-bit addresses");
 }
 
 // One record: the bytes in hexadecimal with the checksum that ends it.
-std::string Record(std::string_view start, const std::vector<std::uint8_t>& fields, bool onesComplement)
+std::string Record(std::string_view start, const std::vector<std::uint8_t>& fields, bool onesComplement, bool crLf)
 {
     std::string line(start);
     unsigned sum = 0;
@@ -261,50 +313,129 @@ std::string Record(std::string_view start, const std::vector<std::uint8_t>& fiel
     }
     const unsigned check = onesComplement ? (~sum & 0xFF) : ((0x100 - (sum & 0xFF)) & 0xFF);
     line += HexText(check, 2);
-    line += '\n';
+    line += crLf ? "\r\n" : "\n";
     return line;
+}
+
+// Appends bytes one at a time (GCC 12 warns wrongly about inserting a
+// range into a short vector).
+void Append(std::vector<std::uint8_t>& fields, std::span<const std::uint8_t> bytes)
+{
+    fields.reserve(fields.size() + bytes.size());
+    for (const std::uint8_t byte : bytes)
+        fields.push_back(byte);
+}
+
+// Appends the value's `count` lowest bytes, the most significant first.
+void AppendBigEndian(std::vector<std::uint8_t>& fields, std::uint64_t value, std::size_t count)
+{
+    for (std::size_t i = count; i-- > 0;)
+        fields.push_back(static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF));
+}
+
+// Calls record(start, count) for each data record of the chip: every run
+// of bytes it gives, split into records of at most `length` bytes.
+template <typename Record>
+void ForEachDataRecord(const ChipContents& chip, std::size_t length, Record record)
+{
+    length = std::max<std::size_t>(length, 1);
+    std::size_t at = 0;
+    while (at < chip.size()) {
+        if (!chip.given[at]) {
+            ++at;
+            continue;
+        }
+        std::size_t count = 0;
+        while (count < length && at + count < chip.size() && chip.given[at + count])
+            ++count;
+        record(at, count);
+        at += count;
+    }
+}
+
+std::span<const std::uint8_t> BytesOf(const ChipContents& chip, std::size_t start, std::size_t count)
+{
+    return std::span<const std::uint8_t>(chip.bytes).subspan(start, count);
 }
 
 } // namespace
 
+std::string WriteIntelHex(const ChipContents& chip, const RecordLayout& layout)
+{
+    CheckWritable(chip.size());
+    std::string text;
+    if (layout.addressRecord == 0x02 || layout.addressRecord == 0x04)
+        text += Record(":", {0x02, 0x00, 0x00, layout.addressRecord, 0x00, 0x00}, false, layout.crLf);
+    ForEachDataRecord(chip, std::min(layout.recordLength, MaxIntelHexData), [&](std::size_t start, std::size_t count) {
+        std::vector<std::uint8_t> fields{static_cast<std::uint8_t>(count)};
+        AppendBigEndian(fields, start, 2);
+        fields.push_back(0x00);
+        Append(fields, BytesOf(chip, start, count));
+        text += Record(":", fields, false, layout.crLf);
+    });
+    if (layout.startRecord == 0x03 || layout.startRecord == 0x05) {
+        std::vector<std::uint8_t> fields{0x04, 0x00, 0x00, layout.startRecord};
+        AppendBigEndian(fields, layout.startAddress, 4);
+        text += Record(":", fields, false, layout.crLf);
+    }
+    text += Record(":", {0x00, 0x00, 0x00, 0x01}, false, layout.crLf);
+    return text;
+}
+
+std::string WriteSRecord(const ChipContents& chip, const RecordLayout& layout)
+{
+    CheckWritable(chip.size());
+    const int dataType = layout.dataType >= 1 && layout.dataType <= 3 ? layout.dataType : 1;
+    const std::size_t addressBytes = static_cast<std::size_t>(dataType) + 1;
+    std::string text;
+    if (layout.header) {
+        const std::size_t length = std::min(layout.header->size(), MaxSRecordData(1));
+        std::vector<std::uint8_t> fields{static_cast<std::uint8_t>(length + 3)};
+        AppendBigEndian(fields, layout.headerAddress, 2);
+        for (std::size_t i = 0; i < length; ++i)
+            fields.push_back(static_cast<std::uint8_t>((*layout.header)[i]));
+        text += Record("S0", fields, true, layout.crLf);
+    }
+    const std::string dataStart = Concat("S", std::to_string(dataType));
+    std::size_t records = 0;
+    const std::size_t length = std::min(layout.recordLength, MaxSRecordData(dataType));
+    ForEachDataRecord(chip, length, [&](std::size_t start, std::size_t count) {
+        std::vector<std::uint8_t> fields{static_cast<std::uint8_t>(count + addressBytes + 1)};
+        AppendBigEndian(fields, start, addressBytes);
+        Append(fields, BytesOf(chip, start, count));
+        text += Record(dataStart, fields, true, layout.crLf);
+        ++records;
+    });
+    if (layout.countType == 5 || layout.countType == 6) {
+        const std::size_t countBytes = layout.countType == 5 ? 2 : 3;
+        std::vector<std::uint8_t> fields{static_cast<std::uint8_t>(countBytes + 1)};
+        AppendBigEndian(fields, records, countBytes);
+        text += Record(Concat("S", std::to_string(layout.countType)), fields, true, layout.crLf);
+    }
+    if (layout.endType >= 7 && layout.endType <= 9) {
+        const auto endBytes = static_cast<std::size_t>(11 - layout.endType); // S7 4, S8 3, S9 2
+        std::vector<std::uint8_t> fields{static_cast<std::uint8_t>(endBytes + 1)};
+        AppendBigEndian(fields, layout.startAddress, endBytes);
+        text += Record(Concat("S", std::to_string(layout.endType)), fields, true, layout.crLf);
+    } else if (layout.countType == 0) {
+        // Without an end or count record the file would not read back.
+        text += Record("S9", {0x03, 0x00, 0x00}, true, layout.crLf);
+    }
+    return text;
+}
+
 std::string WriteIntelHex(std::span<const std::uint8_t> bytes)
 {
-    CheckWritable(bytes);
-    std::string text;
-    for (std::size_t start = 0; start < bytes.size(); start += BytesPerRecord) {
-        const std::size_t count = std::min(BytesPerRecord, bytes.size() - start);
-        std::vector<std::uint8_t> fields{static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(start >> 8),
-                                         static_cast<std::uint8_t>(start & 0xFF), 0x00};
-        fields.insert(fields.end(), bytes.begin() + static_cast<std::ptrdiff_t>(start),
-                      bytes.begin() + static_cast<std::ptrdiff_t>(start + count));
-        text += Record(":", fields, false);
-    }
-    text += Record(":", {0x00, 0x00, 0x00, 0x01}, false);
-    return text;
+    CheckWritable(bytes.size());
+    return WriteIntelHex(WholeChip({bytes.begin(), bytes.end()}), RecordLayout{});
 }
 
 std::string WriteSRecord(std::span<const std::uint8_t> bytes, bool countRecord)
 {
-    CheckWritable(bytes);
-    static constexpr std::string_view Header = "rm4font";
-    std::vector<std::uint8_t> header{static_cast<std::uint8_t>(Header.size() + 3), 0x00, 0x00};
-    header.insert(header.end(), Header.begin(), Header.end());
-    std::string text = Record("S0", header, true);
-    unsigned records = 0;
-    for (std::size_t start = 0; start < bytes.size(); start += BytesPerRecord) {
-        const std::size_t count = std::min(BytesPerRecord, bytes.size() - start);
-        std::vector<std::uint8_t> fields{static_cast<std::uint8_t>(count + 3), static_cast<std::uint8_t>(start >> 8),
-                                         static_cast<std::uint8_t>(start & 0xFF)};
-        fields.insert(fields.end(), bytes.begin() + static_cast<std::ptrdiff_t>(start),
-                      bytes.begin() + static_cast<std::ptrdiff_t>(start + count));
-        text += Record("S1", fields, true);
-        ++records;
-    }
-    if (countRecord)
-        text += Record("S5", {0x03, static_cast<std::uint8_t>(records >> 8), static_cast<std::uint8_t>(records & 0xFF)},
-                       true);
-    text += Record("S9", {0x03, 0x00, 0x00}, true);
-    return text;
+    CheckWritable(bytes.size());
+    RecordLayout layout;
+    layout.countType = countRecord ? 5 : 0;
+    return WriteSRecord(WholeChip({bytes.begin(), bytes.end()}), layout);
 }
 
 } // namespace rm4

@@ -15,10 +15,6 @@ namespace rm4 {
 
 namespace {
 
-// Record files of a 64 KiB chip take about 180 KB; a file far beyond that
-// is not what the user meant to read.
-constexpr std::size_t MaxTextFileSize = 4 << 20;
-
 std::string Lower(std::string_view text)
 {
     std::string lower(text);

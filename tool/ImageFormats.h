@@ -21,6 +21,10 @@ enum class FileFormat { Bin, IntelHex, SRecord, Text };
 std::optional<FileFormat> ParseFormatName(std::string_view name);
 std::string_view FormatName(FileFormat format);
 
+// The largest record or glyph-text file read: those of a 64 KiB chip take
+// about 180 KB; a file far beyond that is not what the user meant to read.
+inline constexpr std::size_t MaxTextFileSize = std::size_t{4} << 20;
+
 // .hex .ihx .ihex: Intel HEX; .srec .s19 .s28 .s37 .mot .mhx: S-record;
 // .txt: glyph text; anything else is raw binary, as the editor saves it.
 FileFormat GuessFormat(std::string_view path);

@@ -18,7 +18,8 @@ class DesignScale {
 public:
     // relayout(oldDpi, newDpi) lays the window out for the logical
     // resolution newDpi; oldDpi is the one it was laid out for before, 0 the
-    // first time.
+    // first time (the same as newDpi when only the device pixel ratio
+    // changed).
     using Relayout = std::function<void(int oldDpi, int newDpi)>;
 
     // window is the window's own paint device; it must outlive this object.
@@ -28,13 +29,16 @@ public:
     {
     }
 
-    // Lays the window out again when its resolution is not the one it was
-    // last laid out for.
+    // Lays the window out again when its resolution or its device pixel
+    // ratio is not the one it was last laid out for: pictures drawn in
+    // device pixels are drawn again for a new ratio.
     void update()
     {
         const int dpi = window_.logicalDpiX();
-        if (dpi == dpi_)
+        const qreal ratio = window_.devicePixelRatioF();
+        if (dpi == dpi_ && ratio == ratio_)
             return;
+        ratio_ = ratio;
         const int oldDpi = std::exchange(dpi_, dpi);
         relayout_(oldDpi, dpi);
     }
@@ -57,6 +61,7 @@ private:
     const QPaintDevice& window_;
     Relayout relayout_;
     int dpi_ = 0;
+    qreal ratio_ = 0;
     QPointer<QWindow> followed_;
 };
 

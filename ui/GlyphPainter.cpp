@@ -92,11 +92,26 @@ QSize SlotCellSize(int scale) { return {SlotCellWidth * scale, SlotCellHeight * 
 
 QPoint SlotCellDotCentre(int row, int column, int scale)
 {
-    return {(CellPadX + (column - 1) * DotPitchX + DotPitchX / 2) * scale,
-            (CellPadY + LabelHeight + (row - 1) * DotPitchY + DotPitchY / 2) * scale};
+    // The centre of the dot's pitch, in half units.
+    return {(2 * CellPadX + (2 * column - 1) * DotPitchX) * scale / 2,
+            (2 * (CellPadY + LabelHeight) + (2 * row - 1) * DotPitchY) * scale / 2};
 }
 
 QImage RenderSlotCell(const GlyphGrid& picture, const SlotCellText& text, int scale)
+{
+    return RenderSlotCell(picture, text, static_cast<double>(scale));
+}
+
+QSize SlotCellSize(double scale) { return {Pixels(SlotCellWidth, scale), Pixels(SlotCellHeight, scale)}; }
+
+QPointF SlotCellDotCentre(int row, int column, double scale)
+{
+    // The centre of the dot's pitch, in half units.
+    return {(2 * CellPadX + (2 * column - 1) * DotPitchX) * scale / 2,
+            (2 * (CellPadY + LabelHeight) + (2 * row - 1) * DotPitchY) * scale / 2};
+}
+
+QImage RenderSlotCell(const GlyphGrid& picture, const SlotCellText& text, double scale)
 {
     QImage cell(SlotCellSize(scale), QImage::Format_RGB32);
     cell.fill(Qt::white);
@@ -106,13 +121,13 @@ QImage RenderSlotCell(const GlyphGrid& picture, const SlotCellText& text, int sc
 
     QFont font(QStringLiteral("DejaVu Sans Mono"));
     font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(LabelPixels * scale);
+    font.setPixelSize(std::max(1, Pixels(LabelPixels, scale)));
     painter.setFont(font);
     painter.setPen(Qt::black);
-    const int labelWidth = GlyphWidth * scale;
-    painter.drawText(QRect(CellPadX * scale, CellPadY * scale, labelWidth, LabelLine * scale),
+    const double labelWidth = GlyphWidth * scale;
+    painter.drawText(QRectF(CellPadX * scale, CellPadY * scale, labelWidth, LabelLine * scale),
                      Qt::AlignLeft | Qt::AlignTop, text.heading);
-    painter.drawText(QRect(CellPadX * scale, (CellPadY + LabelLine) * scale, labelWidth, LabelLine * scale),
+    painter.drawText(QRectF(CellPadX * scale, (CellPadY + LabelLine) * scale, labelWidth, LabelLine * scale),
                      Qt::AlignLeft | Qt::AlignTop, text.code);
 
     const qreal outline = std::max(1.0, scale / 2.0);

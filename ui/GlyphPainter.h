@@ -59,6 +59,14 @@ QPoint SlotCellDotCentre(int row, int column, int scale);
 // QGuiApplication for the text.
 QImage RenderSlotCell(const GlyphGrid& picture, const SlotCellText& text, int scale);
 
+// The same at any scale, for a window that draws its cells in the device
+// pixels of its screen (scale: device pixels per unit), so that they are as
+// sharp as its text. At a whole scale these are the pictures above, pixel
+// for pixel.
+QSize SlotCellSize(double scale);
+QPointF SlotCellDotCentre(int row, int column, double scale);
+QImage RenderSlotCell(const GlyphGrid& picture, const SlotCellText& text, double scale);
+
 // ---- Printed pages ----
 
 // The glyphs that come out on the paper, line by line, as the pictures of

@@ -4,6 +4,7 @@
 #include "image/GlyphGrid.h"
 #include "tool/Check.h"
 #include "tool/SlotLabels.h"
+#include "ui/DesignUnits.h"
 #include "ui/GlyphPainter.h"
 
 #include <QGridLayout>
@@ -11,17 +12,25 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace rm4 {
 
 namespace {
 
 constexpr int Across = 7;
-constexpr int BorderUnits = 8; // the highlight around a cell
-// Room for the seven cells across and four down at the usual resolution.
+constexpr int Down = (SlotCount + Across - 1) / Across;
+// A unit of the cells' pictures is two design units: at 96 dots per inch a
+// dot is 11 pixels wide, as in rm4font's sheets at scale 1.
+constexpr double DesignUnitsPerCellUnit = 2;
+constexpr int BorderUnits = 4; // the highlight around a cell, in the pictures' units
+// Room for the seven cells across and four down.
 constexpr QSize DesignSize{1860, 1720};
+// The smallest the cells are drawn, in pixels per unit: labels of 7 pixels.
+constexpr double SmallestScale = 0.75;
 
 } // namespace
 
@@ -38,7 +47,8 @@ void SlotCellView::setPicture(const QImage& picture, int border)
 {
     picture_ = picture;
     border_ = border;
-    setFixedSize(picture.size() + QSize(2 * border, 2 * border));
+    const QSizeF shown = picture.deviceIndependentSize();
+    setFixedSize(QSize(qCeil(shown.width()), qCeil(shown.height())) + QSize(2 * border, 2 * border));
     update();
 }
 
@@ -54,7 +64,8 @@ void SlotCellView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(highlighted_ ? QPalette::Highlight : QPalette::Window));
-    painter.drawImage(pictureOrigin(), picture_);
+    // In the screen's device pixels, one to one.
+    painter.drawImage(QPointF(pictureOrigin()), picture_);
     if (hasFocus()) {
         // The keyboard focus: a dotted line inside the border.
         painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
@@ -88,6 +99,7 @@ AllGlyphsWindow::AllGlyphsWindow(QWidget* parent)
     auto* sheet = new QWidget(area_);
     auto* grid = new QGridLayout(sheet);
     grid->setSpacing(0);
+    grid->setContentsMargins(0, 0, 0, 0);
     for (int slot = 0; slot < SlotCount; ++slot) {
         auto* cell = new SlotCellView(slot, sheet);
         cell->setActivated([this](int activated) { emit slotActivated(SlotAddr(activated)); });
@@ -104,9 +116,17 @@ AllGlyphsWindow::AllGlyphsWindow(QWidget* parent)
     scaleToScreen();
 }
 
-void AllGlyphsWindow::layOutContents()
+void AllGlyphsWindow::layOutContents() { fitCells(); }
+
+void AllGlyphsWindow::resizeEvent(QResizeEvent* event)
 {
-    const int scale = pictureScale();
+    ViewWindow::resizeEvent(event);
+    fitCells();
+}
+
+void AllGlyphsWindow::fitCells()
+{
+    const double scale = fittingScale();
     if (scale == scale_)
         return;
     scale_ = scale;
@@ -114,6 +134,17 @@ void AllGlyphsWindow::layOutContents()
         for (int slot = 0; slot < SlotCount; ++slot)
             drawCell(slot);
     }
+}
+
+double AllGlyphsWindow::fittingScale() const
+{
+    const double ratio = devicePixelRatioF();
+    const double design = DesignUnitsPerCellUnit * DesignDeviceScale(*this);
+    // Two pixels per cell for rounding to whole pixels.
+    const QSize room = area_->maximumViewportSize() - 2 * QSize(Across, Down);
+    const double fit = std::min(room.width() * ratio / (Across * (SlotCellWidth + 2 * BorderUnits)),
+                                room.height() * ratio / (Down * (SlotCellHeight + 2 * BorderUnits)));
+    return std::max(std::min(design, fit), std::min(design, SmallestScale * ratio));
 }
 
 void AllGlyphsWindow::drawCell(int slot)
@@ -128,7 +159,9 @@ void AllGlyphsWindow::drawCell(int slot)
     view->setToolTip(words);
     view->setAccessibleDescription(words);
     const SlotCellText text{QString::fromStdString(SlotHeading(slot)), QString::fromStdString(CodeLabel(slot))};
-    view->setPicture(RenderSlotCell(SlotPicture(*image_, SlotAddr(slot)), text, scale_), px(BorderUnits));
+    QImage picture = RenderSlotCell(SlotPicture(*image_, SlotAddr(slot)), text, scale_);
+    picture.setDevicePixelRatio(devicePixelRatioF());
+    view->setPicture(picture, std::max(1, static_cast<int>(std::lround(BorderUnits * scale_ / devicePixelRatioF()))));
 }
 
 void AllGlyphsWindow::showImage(const TBuf& image, int shownAddr)

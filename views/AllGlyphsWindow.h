@@ -26,7 +26,8 @@ public:
 
     int slot() const { return slot_; }
     bool highlighted() const { return highlighted_; }
-    // The picture as drawn, without the border.
+    // The picture as drawn, without the border, in the device pixels of
+    // the screen (its device pixel ratio is the screen's).
     const QImage& picture() const { return picture_; }
     // Where the picture lies in the cell.
     QPoint pictureOrigin() const { return {border_, border_}; }
@@ -58,6 +59,8 @@ public:
     void showImage(const TBuf& image, int shownAddr);
 
     SlotCellView* cell(int slot) const { return cells_[static_cast<std::size_t>(slot)]; }
+    // Device pixels per unit of the cells' pictures (GlyphPainter's units).
+    double cellScale() const { return scale_; }
 
 signals:
     // The user asked to see the slot at addr in the editor.
@@ -65,14 +68,22 @@ signals:
 
 protected:
     void layOutContents() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void drawCell(int slot);
+    // The cells at the scale that fits the window, drawn again when it
+    // changed.
+    void fitCells();
+    // The scale at which seven cells across and four down fit the window:
+    // at most the design size, and never so small that the labels cannot
+    // be read (the window scrolls then).
+    double fittingScale() const;
 
     QScrollArea* area_ = nullptr;
     std::array<SlotCellView*, SlotCount> cells_{};
     std::optional<TBuf> image_;
-    int scale_ = 0; // the picture scale the cells are drawn at
+    double scale_ = 0; // the picture scale the cells are drawn at
 };
 
 } // namespace rm4

@@ -11,7 +11,9 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTextCursor>
+#include <QTransform>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace rm4 {
 
@@ -33,19 +35,30 @@ PrintedPageView::PrintedPageView(QWidget* parent)
 void PrintedPageView::setPage(PrintedLines lines, double scale)
 {
     lines_ = std::move(lines);
+    scale_ = scale;
+    const qreal ratio = devicePixelRatioF();
+    const QSize device = PrintedPageSize(lines_, scale * ratio);
+    setFixedSize(qCeil(device.width() / ratio), qCeil(device.height() / ratio));
+    update();
+}
+
+PrintedPagePainter& PrintedPageView::devicePainter()
+{
+    const double scale = scale_ * devicePixelRatioF();
     if (!painter_ || painter_->scale() != scale)
         painter_ = std::make_unique<PrintedPagePainter>(scale);
-    setFixedSize(PrintedPageSize(lines_, scale));
-    update();
+    return *painter_;
 }
 
 void PrintedPageView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    if (painter_)
-        painter_->paint(painter, lines_, event->rect());
-    else
-        painter.fillRect(event->rect(), Qt::white);
+    // Device pixels from here on, so that each glyph's picture is copied
+    // to the screen one to one.
+    const qreal ratio = devicePixelRatioF();
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    const QRect exposed = QTransform::fromScale(ratio, ratio).mapRect(QRectF(event->rect())).toAlignedRect();
+    devicePainter().paint(painter, lines_, exposed);
 }
 
 PrintPreviewWindow::PrintPreviewWindow(QWidget* parent)
@@ -109,7 +122,7 @@ void PrintPreviewWindow::layOutContents()
 
 // Half the size of the glyphs in the all-glyphs window, so that a good part
 // of a printed line fits the window.
-double PrintPreviewWindow::pageScale() const { return pictureScale() / 2.0; }
+double PrintPreviewWindow::pageScale() const { return pictureScale() / 2; }
 
 void PrintPreviewWindow::showImage(const TBuf& image)
 {

@@ -22,20 +22,27 @@ class QScrollArea;
 
 namespace rm4 {
 
-// A printed page, drawn as rm4font preview -o draws it; only the part
-// that is exposed is painted.
+// A printed page, drawn as rm4font preview -o draws it, in the device
+// pixels of the screen, so that it is as sharp as the text at any scale;
+// only the part that is exposed is painted.
 class PrintedPageView : public QWidget {
 public:
     explicit PrintedPageView(QWidget* parent);
 
+    // scale: pixels per unit of the page (GlyphPainter's units).
     void setPage(PrintedLines lines, double scale);
     const PrintedLines& lines() const { return lines_; }
+    double scale() const { return scale_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The painter for the device pixels of the screen the page is on.
+    PrintedPagePainter& devicePainter();
+
     PrintedLines lines_;
+    double scale_ = 1;
     std::unique_ptr<PrintedPagePainter> painter_;
 };
 

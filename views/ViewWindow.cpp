@@ -1,6 +1,7 @@
 #include "views/ViewWindow.h"
 
-#include <algorithm>
+#include "ui/DesignUnits.h"
+#include "ui/ScreenFit.h"
 
 namespace rm4 {
 
@@ -9,6 +10,14 @@ ViewWindow::ViewWindow(QWidget* parent, const QString& objectName, const QString
 {
 }
 
-int ViewWindow::pictureScale() const { return std::max(1, px(22) / 11); }
+double ViewWindow::pictureScale() const { return 2.0 * logicalDpiX() / DesignDpi; }
+
+QRect ViewWindow::firstPlace(const QScreen& screen, QSize frame) const
+{
+    const QWidget* editor = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    if (editor == nullptr || !editor->isVisible())
+        return ModelessWindow::firstPlace(screen, frame);
+    return PlaceBeside(frame, FrameGeometry(*editor), screen.availableGeometry(), frame * 3 / 4);
+}
 
 } // namespace rm4

@@ -21,6 +21,12 @@ ModelessWindow::ModelessWindow(QWidget* parent, const QString& objectName, const
     setWindowTitle(title);
     // A window of its own, which Qt would report as a client area.
     SetAccessibleRole(*this, QAccessible::Window);
+    if (parent != nullptr && parent->screen() != nullptr) {
+        // On the parent's screen from the start: a window made where its
+        // position lies on another screen would move there.
+        setScreen(parent->screen());
+        move(parent->screen()->availableGeometry().topLeft());
+    }
 }
 
 void ModelessWindow::present()
@@ -37,27 +43,41 @@ QRect ModelessWindow::pxRect(int left, int top, int width, int height) const
     return {px(left), px(top), px(width), px(height)};
 }
 
-void ModelessWindow::scaleToScreen()
-{
-    scale_.update();
-    QScreen* screen = QGuiApplication::screenAt(pos());
-    KeepInsideScreen(*this, screen != nullptr ? screen : QGuiApplication::primaryScreen());
-}
+void ModelessWindow::scaleToScreen() { scale_.update(); }
+
+QRect ModelessWindow::firstPlace(const QScreen&, QSize frame) const { return {FrameGeometry(*this).topLeft(), frame}; }
 
 void ModelessWindow::rescale(int oldDpi, int newDpi)
 {
     // The designed size at first; later the window keeps its size in design
     // units, whatever the user made of it.
     QSize size
-        = oldDpi == 0 ? QSize(px(designSize_.width()), px(designSize_.height())) : this->size() * newDpi / oldDpi;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (sizing_ == Sizing::ResizableWithinScreen && oldDpi == 0 && screen != nullptr)
-        size = size.boundedTo(screen->availableSize());
+        = oldDpi == 0 ? DesignToPixels(*this, designSize_) : KeepDesignSize(this->size(), designSize_, oldDpi, newDpi);
+    // Made no larger than the screen, so that it is made on it; the frame
+    // is taken into account when it is placed.
+    if (sizing_ == Sizing::ResizableWithinScreen && oldDpi == 0 && screen() != nullptr)
+        size = size.boundedTo(screen()->availableSize());
     if (sizing_ == Sizing::Fixed)
         setFixedSize(size);
     else
         resize(size);
     layOutContents();
+}
+
+void ModelessWindow::placeOnScreen()
+{
+    const QScreen* screen = this->screen();
+    if (screen == nullptr)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = ExpectedFrameMargins(windowHandle());
+    QSize frameSize = size().grownBy(frame);
+    // A window that may shrink does so down to its smallest size.
+    const QSize smallest = sizing_ == Sizing::ResizableWithinScreen
+        ? minimumSizeHint().expandedTo(minimumSize()).grownBy(frame)
+        : frameSize;
+    frameSize = frameSize.boundedTo(area.size()).expandedTo(smallest);
+    SetFrameGeometry(*this, FitFrame(firstPlace(*screen, frameSize), area, smallest));
 }
 
 void ModelessWindow::dismiss() { close(); }
@@ -66,7 +86,13 @@ void ModelessWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     scale_.shown(windowHandle(), this);
-    KeepInsideScreen(*this, screen());
+    if (placed_) {
+        KeepInsideScreen(*this, screen());
+        return;
+    }
+    placed_ = true;
+    placeOnScreen();
+    FitWhenFramed(windowHandle(), [this] { KeepInsideScreen(*this, screen()); });
 }
 
 void ModelessWindow::keyPressEvent(QKeyEvent* event)

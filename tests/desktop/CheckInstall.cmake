@@ -61,12 +61,14 @@ file(WRITE ${WORK_DIR}/font.hex ":00000001FF\n")
 set(desktop ${CMAKE_COMMAND} -E env XDG_DATA_DIRS=${WORK_DIR}/share:/usr/share XDG_DATA_HOME=${WORK_DIR}/home
     XDG_CONFIG_HOME=${WORK_DIR}/config XDG_CONFIG_DIRS=${WORK_DIR}/etc "PATH=${WORK_DIR}/stand-in:$ENV{PATH}")
 
-execute_process(COMMAND ${desktop} gio mime application/octet-stream
-    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-string(FIND "${output}" "Registered applications:\n\t${APP_ID}.desktop" at)
-if(NOT result EQUAL 0 OR at EQUAL -1)
-    message(SEND_ERROR "gio mime application/octet-stream does not list the editor:\n${output}")
-endif()
+foreach(type application/octet-stream text/x-ihex text/x-srecord)
+    execute_process(COMMAND ${desktop} gio mime ${type}
+        RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    string(FIND "${output}" "Registered applications:\n\t${APP_ID}.desktop" at)
+    if(NOT result EQUAL 0 OR at EQUAL -1)
+        message(SEND_ERROR "gio mime ${type} does not list the editor:\n${output}")
+    endif()
+endforeach()
 execute_process(COMMAND ${desktop} gio info --attributes=standard::content-type ${WORK_DIR}/font.hex
     OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT output MATCHES "standard::content-type: text/x-ihex")

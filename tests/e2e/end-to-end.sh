@@ -7,14 +7,18 @@
 # exit status; then starts the program again with the saved file named on
 # its command line, traced, and checks that it started no session bus of
 # its own; then once more under a file size limit of 0 with an empty font
-# cache, where a save must end in the error dialog and the program go on.
-#   usage: end-to-end.sh PROGRAM CLOSE-WINDOW-TOOL
+# cache, where a save must end in the error dialog and the program go on;
+# last, with a whole 2716 as Intel HEX named on its command line, where a
+# dot is drawn and the file saved under a new name must still be the chip
+# in Intel HEX, as rm4font checks and reads it.
+#   usage: end-to-end.sh PROGRAM CLOSE-WINDOW-TOOL RM4FONT
 # Every wait has a deadline and the X server and the program are ended on
 # every way out, so the test cannot hang or leave processes behind.
 set -euo pipefail
 
 program=$(realpath "$1")
 close_window=$(realpath "$2")
+rm4font=$(realpath "$3")
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -235,4 +239,34 @@ program_pid=
 [ "$status" -eq 0 ] || fail "exit status $status under a file size limit"
 actual=$(od -An -v -tx1 "$work/out/glyph.bin" | tr -d ' \n')
 [ "$actual" = "$expected" ] || fail "glyph.bin changed under a file size limit: $actual"
+
+# A programmer's file: the whole chip as Intel HEX, opened from the command
+# line; row 5, column 5 of slot 0 drawn and written; saved as edited.hex.
+"$rm4font" convert "$work/out/glyph.bin" "$work/out/chip.hex" --size 2K >/dev/null
+"$program" "$work/out/chip.hex" >"$work/program.log" 2>&1 &
+program_pid=$!
+window=$(wait_for "editor window with the Intel HEX file" xdotool search --onlyvisible --name '^RM4/150 Vuda Darad - chip\.hex$' | head -n1)
+eval "$(xdotool getwindowgeometry --shell "$window")"
+click_dot 5 5
+write_button
+xdotool windowfocus --sync "$window"
+xdotool key --delay 100 alt+f s
+dialog=$(wait_for "save dialog" xdotool search --onlyvisible --name '^Save As$' | head -n1)
+xdotool windowfocus --sync "$dialog"
+xdotool key --delay 50 ctrl+a
+xdotool type --delay 50 edited.hex
+xdotool key Return
+wait_for "title with the saved name" xdotool search --onlyvisible --name '^RM4/150 Vuda Darad - edited\.hex$' >/dev/null
+close_and_expect_success " started with an Intel HEX file"
+# The empty slots lack their marks: rm4font check must find in edited.hex
+# just what it finds in chip.hex, and no fault of the file itself.
+"$rm4font" check chip.hex >"$work/check-before.log" 2>&1 || true
+"$rm4font" check edited.hex 2>&1 | sed 's/^edited\.hex:/chip.hex:/' >"$work/check.log" || true
+diff "$work/check-before.log" "$work/check.log" >&2 || fail "rm4font check reads edited.hex otherwise than chip.hex"
+grep -q '^chip\.hex: slot 2 ' "$work/check.log" || fail "rm4font check did not read edited.hex: $(cat "$work/check.log")"
+[ "$(head -c1 "$work/out/edited.hex")" = ":" ] || fail "edited.hex is not Intel HEX"
+"$rm4font" convert "$work/out/edited.hex" "$work/out/back.bin" >/dev/null
+[ "$(stat -c %s "$work/out/back.bin")" -eq 2048 ] || fail "edited.hex no longer holds the whole 2716"
+actual=$(head -c 256 "$work/out/back.bin" | od -An -v -tx1 | tr -d ' \n')
+[ "$actual" = "800020000800000003${expected:18}" ] || fail "edited.hex holds the image $actual"
 echo "PASS"

@@ -511,7 +511,14 @@ bool EditorModel::saveImage(const FileAnswers& a)
     }
     if (!spot->saveError.empty())
         throw IoFailure{spot->saveError};
-    files_[static_cast<std::size_t>(a.saveSpot)].bytes = std::vector<std::uint8_t>(image.begin(), image.end());
+    FileSpot& saved = files_[static_cast<std::size_t>(a.saveSpot)];
+    saved.bytes = std::vector<std::uint8_t>(image.begin(), image.end());
+    saved.bytes->insert(saved.bytes->end(), tail.begin(), tail.end());
+    // Records keep the layout of the records held; raw bytes have none.
+    if (saved.intelHex)
+        saved.programmerLayout = programmerLayout;
+    else
+        programmerLayout = false;
     fileName = NamePart(spot->path);
     addr = 0;
     RefreshView();
@@ -551,6 +558,8 @@ void EditorModel::load(const FileAnswers& a)
             if (spot->bytes->size() < image.size())
                 throw IoFailure{ReadPastEnd};
             std::copy_n(spot->bytes->begin(), image.size(), image.begin());
+            tail.assign(spot->bytes->begin() + static_cast<std::ptrdiff_t>(image.size()), spot->bytes->end());
+            programmerLayout = spot->intelHex && spot->programmerLayout;
             fileName = NamePart(spot->path);
             charModified = charWritten = bufModified = bufSaved = false;
             outcome = Outcome::Done;

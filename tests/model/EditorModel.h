@@ -55,6 +55,11 @@ struct FileSpot {
     std::string loadError; // the fixed message loading it fails with, whatever it holds
     std::string saveError; // the same for saving to it
     std::optional<std::vector<std::uint8_t>> bytes; // its contents; nothing while it does not exist
+    // An Intel HEX file: bytes are then the chip its records give, from
+    // address 0, and the file is laid out as the programmer's software
+    // writes it (see IntelHexText) or as rm4font does.
+    bool intelHex = false;
+    bool programmerLayout = false;
 };
 
 // How the user answers whatever a file command asks. A spot is an index
@@ -139,6 +144,11 @@ public:
     std::string error;
     std::array<std::string, 4> labels; // address, code, Char[it], Char[us]
     std::string fileName = "NoName";
+    // The file held besides the image: the bytes of the chip after it, and
+    // whether it is a record file in the programmer's layout. A save
+    // writes them all back, with the image at the start.
+    std::vector<std::uint8_t> tail;
+    bool programmerLayout = false;
     std::string title;
     std::size_t memoLines = 0;
     Image dumped{}; // the image as the last Hexdump showed it

@@ -551,9 +551,9 @@ Action Generator::draw(const EditorModel& m, Kind kind)
     a.file.saveYes = static_cast<int>(below(1000)) < yesPerMille_;
     // Saving goes mostly where it works, loading anywhere.
     // (wild.bin is kept as it is: plans load it for its broken glyphs.)
-    static constexpr std::array<int, 16> SaveSpots{
-        -1,      -1,     NoNameBin,  NoNameBin,     SavedBin, SavedBin,   OddName, FontBin,
-        FontBin, Folder, InsideFile, MissingFolder, LongName, Unwritable, DevFull, Fifo,
+    static constexpr std::array<int, 18> SaveSpots{
+        -1,     -1,         NoNameBin,     NoNameBin, SavedBin,   SavedBin, OddName, FontBin,  FontBin,
+        Folder, InsideFile, MissingFolder, LongName,  Unwritable, DevFull,  Fifo,    SavedHex, ChipHex,
     };
     a.file.saveSpot = SaveSpots[below(SaveSpots.size())];
     a.file.openSpot = below(6) == 0 ? -1 : static_cast<int>(below(SpotCount));

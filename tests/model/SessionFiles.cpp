@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -67,6 +68,8 @@ const char* SpotName(int spot)
         "/dev/full",
         "chip[*].bin",
         "fifo.bin",
+        "chip.hex",
+        "saved.hex",
     };
     static_assert(Names.size() == SpotCount);
     return spot < 0 ? "cancel" : Names[static_cast<std::size_t>(spot)];
@@ -112,7 +115,42 @@ std::vector<FileSpot> CreateSessionFiles(const std::string& dir, std::uint64_t s
     ::mkfifo(spots[Fifo].path.c_str(), 0666);
     spots[Fifo].loadError = "Read past end of file";
     spots[Fifo].saveError = "No such device or address";
+    spots[ChipHex].bytes = RandomBytes(rng, 2048);
+    for (Spot spot : {ChipHex, SavedHex})
+        spots[spot].intelHex = true;
+    spots[ChipHex].programmerLayout = true;
+    const std::string hex = IntelHexText(*spots[ChipHex].bytes, true);
+    WriteFile(spots[ChipHex].path, {hex.begin(), hex.end()});
     return spots;
+}
+
+std::string IntelHexText(const std::vector<std::uint8_t>& bytes, bool programmerLayout)
+{
+    const char* const end = programmerLayout ? "\r\n" : "\n";
+    const auto record = [&](std::vector<std::uint8_t> fields) {
+        unsigned sum = 0;
+        for (const std::uint8_t field : fields)
+            sum += field;
+        fields.push_back(static_cast<std::uint8_t>(-sum));
+        std::string line = ":";
+        for (const std::uint8_t field : fields) {
+            static constexpr char Digits[] = "0123456789ABCDEF";
+            line += Digits[field >> 4];
+            line += Digits[field & 15];
+        }
+        return line + end;
+    };
+    std::string text = programmerLayout ? record({2, 0, 0, 4, 0, 0}) : std::string();
+    const std::size_t length = programmerLayout ? 32 : 16;
+    for (std::size_t address = 0; address < bytes.size(); address += length) {
+        const std::size_t count = std::min(length, bytes.size() - address);
+        std::vector<std::uint8_t> fields{static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(address >> 8),
+                                         static_cast<std::uint8_t>(address), 0};
+        fields.insert(fields.end(), bytes.begin() + static_cast<std::ptrdiff_t>(address),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(address + count));
+        text += record(std::move(fields));
+    }
+    return text + record({0, 0, 0, 1});
 }
 
 } // namespace rm4::model

@@ -28,6 +28,8 @@ enum Spot : int {
     DevFull, // /dev/full: reads zeros, writing gives "Disk Full"
     ChipBin, // "chip[*].bin", 2048 random bytes as a chip holds them: the first 256 load
     Fifo, // a FIFO nobody writes or reads: loads as empty, saving finds no reader
+    ChipHex, // a chip of 2048 random bytes as Intel HEX in the programmer's layout
+    SavedHex, // "saved.hex", missing until saved
     SpotCount
 };
 
@@ -36,5 +38,10 @@ const char* SpotName(int spot);
 // Creates the files in the folder dir, their contents drawn from seed, and
 // returns what the model knows of each spot.
 std::vector<FileSpot> CreateSessionFiles(const std::string& dir, std::uint64_t seed);
+
+// The text of an Intel HEX file of the bytes from address 0: 16 bytes to a
+// record with LF line ends, as rm4font writes it, or in the programmer's
+// layout: an address record first, 32 bytes to a record, CR LF.
+std::string IntelHexText(const std::vector<std::uint8_t>& bytes, bool programmerLayout);
 
 } // namespace rm4::model

@@ -3,6 +3,7 @@
 #include "editor/DotShape.h"
 #include "editor/UZudez.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/model/SessionFiles.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -29,6 +31,31 @@ using test::Flags;
 using test::ShownTitle;
 
 namespace {
+
+// The files the model knows against the files on disk, and the chip the
+// window holds against the model's image and tail.
+std::string CompareFiles(const TZAZIREZI& window, const EditorModel& model)
+{
+    std::ostringstream diff;
+    const std::vector<std::uint8_t>& held = window.heldFile().chip.bytes;
+    if (held.size() != model.image.size() + model.tail.size()
+        || !std::equal(model.tail.begin(), model.tail.end(), held.begin() + 256))
+        diff << "chip held: window " << held.size() << " bytes, model " << 256 + model.tail.size()
+             << " (or the bytes after the image differ)\n";
+    for (const FileSpot& spot : model.files()) {
+        std::error_code noStatus;
+        if (!spot.bytes || !std::filesystem::is_regular_file(spot.path, noStatus))
+            continue;
+        std::ifstream file(spot.path, std::ios::binary);
+        const std::string onDisk{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        const std::string expected = spot.intelHex ? IntelHexText(*spot.bytes, spot.programmerLayout)
+                                                   : std::string(spot.bytes->begin(), spot.bytes->end());
+        if (onDisk != expected)
+            diff << "file " << spot.path << ": " << onDisk.size() << " bytes on disk, the model expects "
+                 << expected.size() << (spot.intelHex ? " (Intel HEX)" : "") << '\n';
+    }
+    return diff.str();
+}
 
 std::string Quote(const QString& text) { return '"' + text.toStdString() + '"'; }
 
@@ -91,7 +118,7 @@ std::string WindowSession::step(const Action& a)
     }
     dialogs_->clearCalls();
     applyToWindow(a);
-    std::string diff = compare(&a) + invariants(a, before, addrBefore);
+    std::string diff = compare(&a) + invariants(a, before, addrBefore) + CompareFiles(*window_, model_);
     if (model_.ended && diff.empty())
         diff = start();
     return diff;
@@ -330,6 +357,11 @@ std::string WindowSession::invariants(const Action& a, const Image& before, int 
         = a.file.openSpot >= 0 ? model_.files()[static_cast<std::size_t>(a.file.openSpot)].path : std::string();
     // A FIFO never loads, and opening it here would wait for a writer.
     std::error_code noStatus;
+    // A record file gives its chip: the model's own record writer made it.
+    const FileSpot* spot = a.file.openSpot >= 0 ? &model_.files()[static_cast<std::size_t>(a.file.openSpot)] : nullptr;
+    if (a.kind == Kind::Load && spot != nullptr && spot->intelHex && spot->bytes && image != before
+        && std::equal(image.begin(), image.end(), spot->bytes->begin()))
+        return {};
     if (a.kind == Kind::Load && !chosen.empty() && image != before && !std::filesystem::is_fifo(chosen, noStatus)) {
         std::ifstream file(chosen, std::ios::binary);
         std::array<char, 256> bytes{};

@@ -2,6 +2,8 @@
 // namespace, Qt's own, where GoogleTest looks for them.
 #pragma once
 
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -19,3 +21,10 @@ inline void PrintTo(const QStringList& list, std::ostream* out)
     }
     *out << '}';
 }
+
+inline void PrintTo(const QRect& r, std::ostream* out)
+{
+    *out << r.width() << 'x' << r.height() << (r.x() < 0 ? "" : "+") << r.x() << (r.y() < 0 ? "" : "+") << r.y();
+}
+
+inline void PrintTo(const QSize& size, std::ostream* out) { *out << size.width() << 'x' << size.height(); }

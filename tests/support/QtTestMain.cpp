@@ -1,6 +1,8 @@
-// main() for the tests that need a QApplication. Listing the tests (as
-// ctest does to discover them) needs no display, so it skips Qt.
+// main() for the tests that need a QApplication, which scales its windows
+// as the program does. Listing the tests (as ctest does to discover them)
+// needs no display, so it skips Qt.
 #include "tests/support/TestHome.h"
+#include "ui/DesignUnits.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@ int main(int argc, char* argv[])
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
     const rm4::test::TestHome home;
+    rm4::UseDesignScaling();
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -96,14 +96,14 @@ TEST_P(SlotMarks, ShowTheProblemsCheckFindsInPictureAndWords)
     EXPECT_EQ(cell->accessibleDescription(), words);
 
     const QImage& picture = cell->picture();
-    const int scale = picture.width() / SlotCellSize(1).width();
+    const double scale = all->cellScale();
     ASSERT_EQ(picture.size(), SlotCellSize(scale));
-    EXPECT_EQ(picture.pixel(SlotCellDotCentre(c.dot.row, c.dot.column, scale)), Rgb(c.rgb));
+    EXPECT_EQ(picture.pixel(SlotCellDotCentre(c.dot.row, c.dot.column, scale).toPoint()), Rgb(c.rgb));
     // A slot that breaks a rule is framed in red, left of its dots.
-    const int row4 = SlotCellDotCentre(4, 1, scale).y();
+    const QPointF row4 = SlotCellDotCentre(4, 1, scale);
     bool framed = false;
-    for (int x = 0; x < SlotCellDotCentre(4, 1, scale).x() - DotDiameter * scale / 2 - 1; ++x)
-        framed = framed || Reddish(picture.pixel(x, row4));
+    for (int x = 0; x < row4.x() - DotDiameter * scale / 2 - 1; ++x)
+        framed = framed || Reddish(picture.pixel(x, qRound(row4.y())));
     EXPECT_EQ(framed, c.problem.has_value());
     // The other slots are clean.
     EXPECT_EQ(all->cell(4)->toolTip(), QString::fromStdString(SlotTitle(4) + ": ok"));
@@ -130,7 +130,7 @@ TEST_F(ViewWindows, EveryCellIsNamedByItsAddressAndDrawnAsTheSharedPainterDrawsI
         const SlotCellView* cell = all->cell(slot);
         EXPECT_TRUE(cell->accessibleName().startsWith(QString::fromStdString(AddressLabel(SlotAddr(slot), false))))
             << cell->accessibleName().toStdString();
-        const int scale = cell->picture().width() / SlotCellSize(1).width();
+        const double scale = all->cellScale();
         const SlotCellText text{QString::fromStdString(SlotHeading(slot)), QString::fromStdString(CodeLabel(slot))};
         const QImage shown = const_cast<SlotCellView*>(cell)->grab().toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(shown.copy(QRect(cell->pictureOrigin(), cell->picture().size())),
@@ -144,7 +144,7 @@ TEST_F(ViewWindows, AllGlyphsFollowsWriteAndLoadButNotUnwrittenEdits)
     AllGlyphsWindow* all = openAllGlyphs();
     ASSERT_NE(all, nullptr);
     const QImage empty = all->cell(0)->picture();
-    const QPoint topLeft = SlotCellDotCentre(1, 1, empty.width() / SlotCellSize(1).width());
+    const QPoint topLeft = SlotCellDotCentre(1, 1, all->cellScale()).toPoint();
     EXPECT_EQ(empty.pixel(topLeft), Rgb(DotOffRgb));
 
     click(1, 1);

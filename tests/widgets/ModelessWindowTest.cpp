@@ -52,7 +52,7 @@ TEST_P(Sizing, OpensAtItsDesignSizeInsideTheScreenAndKeepsItOnAnother)
     // A window larger than the screen keeps its top left corner on it.
     EXPECT_TRUE(small->availableGeometry().contains(window.frameGeometry().topLeft()));
     if (c.fitted) {
-        EXPECT_EQ(window.size(), small->availableSize());
+        EXPECT_EQ(window.frameGeometry(), small->availableGeometry());
     } else {
         EXPECT_TRUE(small->availableGeometry().contains(window.frameGeometry()));
         EXPECT_TRUE(IsDesignLength(window, window.width(), c.design.width())) << window.width();
