@@ -419,7 +419,7 @@ namespace {
 // every Load, Save or Exit there is followed by a walk of 27 slots back.
 constexpr std::array<int, 16> SessionRoles{-1, 2, 0, 2, 1, 2, 2, -1, 2, 0, 2, 1, 2, 2, -1, 2};
 // How many pairs a planned session covers, by place: about 250 steps' worth.
-constexpr std::array<std::size_t, 3> PairsPerSession{50, 45, 9};
+constexpr std::array<std::size_t, 3> PairsPerSession{50, 45, 11};
 
 } // namespace
 
