@@ -21,7 +21,7 @@ BUILD_PACKAGES=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libgl-dev libfontconfig-dev
     fonts-dejavu-core
-    libcli11-dev zlib1g-dev
+    libcli11-dev zlib1g-dev libxcb1-dev
 )
 # What the manual pages and the Debian package need on top.
 PACKAGE_PACKAGES=(
@@ -33,7 +33,7 @@ TEST_PACKAGES=(
     desktop-file-utils appstream libglib2.0-bin shared-mime-info
     bash-completion groff-base
     srecord
-    xvfb xauth xdotool libxcb1-dev strace
+    xvfb xauth xdotool strace qt6-base-private-dev
     clang-format clang-tidy
 )
 

@@ -4,14 +4,15 @@
 #include "editor/UZudez.h"
 
 #include "editor/DotShape.h"
+#include "editor/DumpBox.h"
 #include "editor/FileInput.h"
 #include "image/CodeLabels.h"
 #include "tool/Commands.h"
 #include "tool/Text.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -85,7 +86,19 @@ void TZAZIREZI::showTitle()
     setWindowTitle(title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
 }
 
-void TZAZIREZI::setErrorLine(const QString& text) { SetLabelText(LERROR, text); }
+void TZAZIREZI::setErrorLine(const QString& text)
+{
+    if (LERROR->text() == text)
+        return;
+    // The label tells assistive technology its new text; an error that
+    // appears is announced as well, wherever the focus is. Without a
+    // listener Qt drops the event at once.
+    LERROR->setText(text);
+    if (!text.isEmpty()) {
+        QAccessibleEvent alert(LERROR, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
+}
 
 void TZAZIREZI::setHelpWindows(WindowMaker about, WindowMaker manual)
 {
@@ -120,6 +133,7 @@ void TZAZIREZI::DispChar(int addr)
     // A slot shown from the image starts a new history.
     history_.clear();
     CheckErrors();
+    unedited_ = {Dots, CharModified, CharWritten};
     updateEditActions();
 }
 
@@ -178,6 +192,7 @@ bool TZAZIREZI::BWRITEClick()
     CharWritten = true;
     BufModified = true;
     BufSaved = false;
+    unedited_ = {Dots, CharModified, CharWritten};
     DispData(Addr);
     showInViews();
     return true;

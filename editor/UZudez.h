@@ -5,6 +5,7 @@
 // handlers in UZudez.cpp.
 #pragma once
 
+#include "editor/ClipboardText.h"
 #include "editor/CommandGuard.h"
 #include "editor/Dialogs.h"
 #include "editor/GlyphHistory.h"
@@ -22,6 +23,7 @@
 #include <array>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,12 +35,12 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QMenuBar;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace rm4 {
 
 class DotShape;
+class DumpBox;
 
 // Element n - 1 is the dot control Shape<n>.
 using Tshapes = std::array<DotShape*, DotCount>;
@@ -77,6 +79,10 @@ public:
     // deleted by their owner.
     void setHelpWindows(WindowMaker about, WindowMaker manual);
 
+    // Where Paste and the dump box's pastes read the clipboard's text; the
+    // system's clipboard unless set.
+    void setClipboardText(std::unique_ptr<ClipboardText> clipboard);
+
     // Starts with the image file loaded as if chosen in Load. The path is
     // the file's name as the system has it, byte for byte. A file that
     // cannot be loaded is reported in the error dialog once the window is
@@ -92,6 +98,15 @@ public:
     // Dot editing: any button released on an enabled dot toggles it; the
     // button, the modifier keys and the position do not matter.
     void ShapeMouseUp(DotShape* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
+    // Drag to paint (UZudezInput.cpp): a press on an enabled dot, then moves
+    // over other dots while the button is down give every enabled dot passed
+    // the state the first one takes, as one step of the history. A press
+    // and release that reach no other dot are the click of ShapeMouseUp.
+    void shapeMouseDown(DotShape* Sender, QPoint Pos);
+    void shapeMouseMove(DotShape* Sender, QPoint Pos);
+    // Keyboard editing (UZudezInput.cpp): with a dot focused, the arrows
+    // move the focus over the 72 dots and Space is a click on the dot.
+    void shapeKeyDown(DotShape* Sender, Qt::Key key);
 
     // Glyph commands.
     bool BWRITEClick();
@@ -163,6 +178,21 @@ private:
     void applyScale();
     // Positions and sizes; the stretching controls follow the client width.
     void layOutControls();
+    // The names and relations assistive technology reads.
+    void describeForAccessibility();
+    // The grid's mouse and key events, its place in the focus order after
+    // the documented controls, and the keys of Next, Previous and Write
+    // (UZudezInput.cpp).
+    void createGridInput();
+    void createButtonKeys();
+    // A release on a dot: the end of a drag that painted, otherwise a click.
+    void shapeReleased(DotShape* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
+    // The enabled dots the straight line between two points of the client
+    // area passes over, in the order it reaches them.
+    std::vector<int> dotsAlong(QPoint from, QPoint to) const;
+    // Moves the keyboard focus of the grid to dot; a dot focused by the
+    // mouse shows no frame until a key is pressed on it.
+    void setFocusDot(int dot, Qt::FocusReason reason = Qt::OtherFocusReason);
     // The window's size for a client area of client pixels.
     void resizeClient(QSize client);
     // The client area's size, as last given by resizeClient() or by the user.
@@ -192,7 +222,7 @@ private:
     struct EditCommand;
     static std::span<const EditCommand> editCommands();
     void runEditCommand(const EditCommand& command, QAction* item);
-    bool canRun(const EditCommand& command) const;
+    bool canRun(const EditCommand& command);
     // A grid edit and one step of the history, named name (a text before
     // translation): edited becomes the grid.
     void editGrid(const GlyphGrid& edited, const char* name);
@@ -200,6 +230,9 @@ private:
     void restoreGrid(const GlyphGrid& restored);
     void undoStep();
     void redoStep();
+    // After Undo or Redo: a grid as it was when the slot was shown or last
+    // written takes back the flags it had then.
+    void restoreUneditedFlags();
     bool canUndo() const { return history_.canUndo(); }
     bool canRedo() const { return history_.canRedo(); }
     const char* undoName() const { return history_.undoName(); }
@@ -209,6 +242,9 @@ private:
     // the focus in the dump box and text selected there, the keys of Copy
     // copy that text instead.
     void copyGlyph();
+    // The glyph of the block on the clipboard, read when Paste runs.
+    std::optional<GlyphGrid> clipboardGlyph();
+    ClipboardRead readClipboard(QClipboard::Mode mode);
     // Undo and Redo, greyed and named after the history shown.
     void updateEditActions();
     // While the menu is shown the items it may grey are greyed when they
@@ -218,8 +254,6 @@ private:
     // clipboard changes, and may hold one.
     void greyUntilClipboardChanges(QAction* item);
     void clipboardChanged();
-    // The key events of the dump box: the keys of Copy copy its selection.
-    bool dumpKeyEvent(QEvent* event);
     // Brings the open view windows up to the image and the shown slot.
     void showInViews();
 
@@ -266,6 +300,27 @@ private:
     int gridShown_ = 0;
     // The edits of the slot shown, for Undo and Redo.
     GlyphHistory history_;
+    // The glyph as the slot was shown or last written, and the flags then.
+    struct UneditedGlyph {
+        TDots dots;
+        bool charModified = false;
+        bool charWritten = false;
+    };
+    UneditedGlyph unedited_;
+    // A drag that began with a press on the enabled dot first: last is
+    // where the pointer was, painted the grid it left once it painted, and
+    // on the state the dots it passes take.
+    struct DotDrag {
+        int first = 0;
+        QPoint last;
+        std::optional<GlyphGrid> painted;
+        bool on = false;
+    };
+    std::optional<DotDrag> drag_;
+    // The dot that has, or takes, the keyboard focus of the grid.
+    int focusDot_ = 1;
+    // Made when first read.
+    std::unique_ptr<ClipboardText> clipboard_;
     // A file given at start that could not be loaded, reported once the
     // window has been painted.
     std::exception_ptr startFailure_;
@@ -277,7 +332,7 @@ private:
     QLabel* LCODE = nullptr;
     QLabel* LCHIT = nullptr;
     QLabel* LCHUS = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
+    DumpBox* Memo1 = nullptr;
     QFrame* Panel2 = nullptr;
     QLabel* LERROR = nullptr;
     QPushButton* BNEXT = nullptr;

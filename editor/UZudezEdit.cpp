@@ -12,10 +12,8 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 
 #include <optional>
 #include <string>
@@ -31,8 +29,9 @@ enum class EditGreying {
     // menu closed it stays available to its keys, and does nothing then.
     // Finding out at every click would cost more than the click.
     WhileMenuShown,
-    // When the menu opens or the item runs and the clipboard holds nothing
-    // it can take; available again as soon as the clipboard changes.
+    // When the item ran and the clipboard held nothing it can take;
+    // available again as soon as the clipboard changes. Opening the menu
+    // reads nothing from the clipboard, whose owner may be slow to answer.
     FollowingClipboard,
 };
 
@@ -45,7 +44,7 @@ struct TZAZIREZI::EditCommand {
     EditGreying greying = EditGreying::Never;
     // An item that makes a step of the history: the grid after it, or
     // nothing when it cannot act.
-    std::optional<GlyphGrid> (*step)(const GlyphGrid& grid) = nullptr;
+    std::optional<GlyphGrid> (*step)(TZAZIREZI& window, const GlyphGrid& grid) = nullptr;
     // Any other item: what it does, and whether it can.
     void (TZAZIREZI::*act)() = nullptr;
     bool (TZAZIREZI::*canAct)() const = nullptr;
@@ -57,32 +56,9 @@ struct TZAZIREZI::EditCommand {
 
 namespace {
 
-// A block is a few hundred characters; a longer text on the clipboard is
-// something else, and is not even converted.
-constexpr qsizetype LongestBlock = qsizetype{64} * 1024;
-
-// The glyph of the block on the clipboard, if it holds one.
-std::optional<GlyphBytes> ClipboardBlock()
-{
-    const QString text = QGuiApplication::clipboard()->text();
-    if (text.size() > LongestBlock)
-        return std::nullopt;
-    return ReadGlyphBlock(text.toStdString());
-}
-
-// Paste: the mark comes from row 8's mark symbol; bits of disabled dots
-// are never decoded.
-std::optional<GlyphGrid> Pasted(const GlyphGrid&)
-{
-    const std::optional<GlyphBytes> block = ClipboardBlock();
-    if (!block)
-        return std::nullopt;
-    return GlyphGrid(DecodeGlyph(*block));
-}
-
 // A transform acts only where it changes the grid.
 template <GridTransform Transform>
-std::optional<GlyphGrid> Transformed(const GlyphGrid& grid)
+std::optional<GlyphGrid> Transformed(TZAZIREZI&, const GlyphGrid& grid)
 {
     if (!TransformChangesGrid(grid, Transform))
         return std::nullopt;
@@ -90,6 +66,28 @@ std::optional<GlyphGrid> Transformed(const GlyphGrid& grid)
 }
 
 } // namespace
+
+std::optional<GlyphGrid> TZAZIREZI::clipboardGlyph()
+{
+    const ClipboardRead read = readClipboard(QClipboard::Clipboard);
+    if (read.outcome != ClipboardRead::Outcome::Text)
+        return std::nullopt;
+    // The mark comes from row 8's mark symbol; bits of disabled dots are
+    // never decoded.
+    const std::optional<GlyphBytes> block = ReadGlyphBlock(read.text.toStdString());
+    if (!block)
+        return std::nullopt;
+    return GlyphGrid(DecodeGlyph(*block));
+}
+
+ClipboardRead TZAZIREZI::readClipboard(QClipboard::Mode mode)
+{
+    if (clipboard_ == nullptr)
+        clipboard_ = SystemClipboardText();
+    return clipboard_->read(mode);
+}
+
+void TZAZIREZI::setClipboardText(std::unique_ptr<ClipboardText> clipboard) { clipboard_ = std::move(clipboard); }
 
 std::span<const TZAZIREZI::EditCommand> TZAZIREZI::editCommands()
 {
@@ -127,7 +125,7 @@ std::span<const TZAZIREZI::EditCommand> TZAZIREZI::editCommands()
          .keys = {Qt::CTRL | Qt::Key_V},
          .platformKeys = QKeySequence::Paste,
          .greying = FollowingClipboard,
-         .step = Pasted},
+         .step = [](TZAZIREZI& window, const GlyphGrid&) { return window.clipboardGlyph(); }},
         {.name = "MSHIFTL",
          .text = QT_TR_NOOP("Shift &left"),
          .separatorBefore = true,
@@ -182,10 +180,11 @@ void TZAZIREZI::createEditMenu(QMenuBar* bar)
     connect(MEDIT, &QMenu::aboutToHide, this, [this] { updateMenuGreying(false); });
 }
 
-bool TZAZIREZI::canRun(const EditCommand& command) const
+bool TZAZIREZI::canRun(const EditCommand& command)
 {
+    // Never asked of Paste, which would read the clipboard.
     if (command.step != nullptr)
-        return command.step(grid_).has_value();
+        return command.step(*this, grid_).has_value();
     return command.canAct == nullptr || (this->*command.canAct)();
 }
 
@@ -196,7 +195,7 @@ void TZAZIREZI::runEditCommand(const EditCommand& command, QAction* item)
             (this->*command.act)();
         return;
     }
-    if (const std::optional<GlyphGrid> edited = command.step(grid_))
+    if (const std::optional<GlyphGrid> edited = command.step(*this, grid_))
         editGrid(*edited, command.text);
     else if (command.greying == EditGreying::FollowingClipboard)
         greyUntilClipboardChanges(item);
@@ -230,11 +229,6 @@ void TZAZIREZI::updateMenuGreying(bool menuShown)
         switch (item.command->greying) {
         case EditGreying::WhileMenuShown: item.action->setEnabled(!menuShown || canRun(*item.command)); break;
         case EditGreying::FollowingClipboard:
-            if (menuShown && !canRun(*item.command))
-                greyUntilClipboardChanges(item.action);
-            else if (menuShown)
-                item.action->setEnabled(true);
-            break;
         case EditGreying::Never:
         case EditGreying::AfterEachEdit: break;
         }
@@ -275,28 +269,34 @@ void TZAZIREZI::restoreGrid(const GlyphGrid& restored)
     updateEditActions();
 }
 
-void TZAZIREZI::undoStep() { restoreGrid(history_.undo(grid_)); }
+void TZAZIREZI::undoStep()
+{
+    restoreGrid(history_.undo(grid_));
+    restoreUneditedFlags();
+}
 
-void TZAZIREZI::redoStep() { restoreGrid(history_.redo(grid_)); }
+void TZAZIREZI::redoStep()
+{
+    restoreGrid(history_.redo(grid_));
+    restoreUneditedFlags();
+}
+
+void TZAZIREZI::restoreUneditedFlags()
+{
+    // A click that brings the glyph back is still an edit; only walking
+    // the history back to it is not.
+    if (Dots != unedited_.dots)
+        return;
+    CharModified = unedited_.charModified;
+    CharWritten = unedited_.charWritten;
+    DispData(Addr);
+}
 
 void TZAZIREZI::copyGlyph()
 {
     const std::string block = WriteGlyphBlock(Addr, EncodeGlyph(OnDots(grid_)));
     QGuiApplication::clipboard()->setText(QString::fromStdString(block));
     clipboardChanged();
-}
-
-bool TZAZIREZI::dumpKeyEvent(QEvent* event)
-{
-    // With text selected, the keys of Copy are the box's own, as in any
-    // text box: the shortcut of Copy glyph gives way.
-    if (event->type() != QEvent::ShortcutOverride)
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (!key->matches(QKeySequence::Copy) || !Memo1->textCursor().hasSelection())
-        return false;
-    event->accept();
-    return true;
 }
 
 } // namespace rm4

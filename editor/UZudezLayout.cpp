@@ -2,10 +2,12 @@
 // places in design units, scaling to the screen, and the Qt events that lead
 // to the handlers.
 #include "editor/DotShape.h"
+#include "editor/DumpBox.h"
 #include "editor/UZudez.h"
 #include "ui/CommandKeys.h"
 #include "ui/DesignUnits.h"
 #include "ui/ScreenFit.h"
+#include "widgets/AccessibleRole.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -15,7 +17,6 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -151,15 +152,9 @@ void TZAZIREZI::createControls()
 
     for (int n = 1; n <= DotCount; ++n) {
         auto* shape = new DotShape(n, clientArea_);
-        if (IsDisabledDot(n)) {
-            // Disabled dots take no part in editing: clicks go past them.
+        // Disabled dots take no part in editing: clicks go past them.
+        if (IsDisabledDot(n))
             shape->setAttribute(Qt::WA_TransparentForMouseEvents);
-        } else {
-            connect(shape, &DotShape::mouseUp, this,
-                    [this](DotShape* sender, Qt::MouseButton button, Qt::KeyboardModifiers keys, QPoint pos) {
-                        guarded([&] { ShapeMouseUp(sender, button, keys, pos); });
-                    });
-        }
         Shapes[static_cast<std::size_t>(n - 1)] = shape;
     }
 
@@ -170,15 +165,12 @@ void TZAZIREZI::createControls()
     LCHIT = NewLabel(clientArea_, QStringLiteral("LCHIT"));
     LCHUS = NewLabel(clientArea_, QStringLiteral("LCHUS"));
 
-    Memo1 = new QPlainTextEdit(clientArea_);
+    // Editable, but what is typed into it is never read back.
+    Memo1 = new DumpBox(clientArea_, [this](QClipboard::Mode mode) { return readClipboard(mode); });
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // The dump is never read back: typing into it would only look like
-    // editing the image. Its text can still be selected and copied.
-    Memo1->setReadOnly(true);
     // Tab moves on to the buttons.
     Memo1->setTabChangesFocus(true);
-    Memo1->installEventFilter(this);
     Memo1->viewport()->installEventFilter(this);
 
     Panel2 = new QFrame(clientArea_);
@@ -206,6 +198,21 @@ void TZAZIREZI::createControls()
     setTabOrder(BPREV, BWRITE);
     setTabOrder(BWRITE, BCLEAR);
     setTabOrder(BCLEAR, BDUMP);
+    createGridInput();
+    createButtonKeys();
+    describeForAccessibility();
+}
+
+void TZAZIREZI::describeForAccessibility()
+{
+    Memo1->setAccessibleName(tr("Hex dump"));
+    // Each caption names the value beside it.
+    const std::array<QLabel*, 4> values{Laddr, LCODE, LCHIT, LCHUS};
+    for (std::size_t i = 0; i < captions_.size(); ++i)
+        captions_[i]->setBuddy(values[i]);
+    // Only a grouping of the error line and the buttons, which Qt would
+    // report as a frame, as windows are.
+    SetAccessibleRole(*Panel2, QAccessible::Grouping);
 }
 
 void TZAZIREZI::createMenu()
@@ -327,8 +334,6 @@ bool TZAZIREZI::eventFilter(QObject* watched, QEvent* event)
         layOutControls();
     } else if (Memo1 != nullptr && watched == Memo1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         guarded([this] { Memo1DblClick(); });
-        return true;
-    } else if (Memo1 != nullptr && watched == Memo1 && dumpKeyEvent(event)) {
         return true;
     }
     return QMainWindow::eventFilter(watched, event);

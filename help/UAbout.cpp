@@ -28,6 +28,7 @@ TForm1::TForm1(QWidget* parent)
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setScaledContents(true);
+    Image1->setAccessibleName(tr("Picture of the RM4/150 teleprinter"));
 
     Label2 = MakeLabel(this, "Label2", tr("RM4/150 Vuda Darad"));
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

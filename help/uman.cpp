@@ -44,11 +44,13 @@ TForm2::TForm2(QWidget* parent)
 {
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setAccessibleName(tr("Manual"));
+    // A line wider than the box wraps at a word onto the next row, so the
+    // box scrolls only downwards.
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // Each line of the manual stays one row of the box; a line wider than
-    // the box scrolls sideways.
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setPlainText(tr(ManualText));
     Memo1->setReadOnly(true);
     scaleToScreen();

@@ -2,6 +2,7 @@
 
 #include "ui/DesignUnits.h"
 #include "ui/ScreenFit.h"
+#include "widgets/AccessibleRole.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -33,6 +34,8 @@ ModelessWindow::ModelessWindow(QWidget* parent, const QString& objectName, const
 {
     setObjectName(objectName);
     setWindowTitle(title);
+    // A window of its own, which Qt would report as a client area.
+    SetAccessibleRole(*this, QAccessible::Window);
     if (parent != nullptr && parent->screen() != nullptr) {
         // On the parent's screen from the start: a window made where its
         // position lies on another screen would move there.

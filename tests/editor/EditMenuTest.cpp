@@ -148,7 +148,8 @@ TEST_F(EditMenu, ItemsThatCannotActAreGreyedInTheMenuAndDoNothing)
         return Available{{"MUNDO", undo},
                          {"MREDO", false},
                          {"MCOPY", true},
-                         {"MPASTE", false}, // nothing copied
+                         // Nothing copied, but opening the menu asks the clipboard nothing.
+                         {"MPASTE", true},
                          {"MSHIFTL", shiftLeftRight},
                          {"MSHIFTR", shiftLeftRight},
                          {"MSHIFTU", shiftLeftRight},
@@ -193,11 +194,13 @@ TEST_F(EditMenu, UndoAndRedoWalkTheClicksAndANewEditDropsWhatWasUndone)
         {".........", ".#.......", ".........", ".........", ".........", ".........", ".........", "--------."},
         false);
     trigger("MUNDO");
-    // Back to the empty grid, but still an edit, as after a click.
-    expectUnwrittenEdit(EmptyGrid, false);
+    // Back to the glyph as the slot was shown: no edit any more.
+    EXPECT_EQ(grid(), JoinRows(EmptyGrid));
+    EXPECT_EQ(text("Laddr"), QStringLiteral("$00"));
+    EXPECT_EQ(currentFlags(), (Flags{false, false, false, false}));
     EXPECT_FALSE(enabled("MUNDO"));
     trigger("MUNDO");
-    expectUnwrittenEdit(EmptyGrid, false);
+    EXPECT_EQ(text("Laddr"), QStringLiteral("$00"));
 
     trigger("MREDO");
     trigger("MREDO");
@@ -404,10 +407,11 @@ TEST_P(Paste, TakesAReadableBlockAndIsGreyedForAnythingElse)
     click(1, 9);
     clipboard()->setText(QString::fromStdString(GetParam().text));
     openEditMenu();
-    EXPECT_EQ(enabled("MPASTE"), GetParam().pasted.has_value());
+    EXPECT_TRUE(enabled("MPASTE")); // finds out when chosen
     const std::string before = grid();
     QTest::keyClick(&window, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(grid(), GetParam().pasted ? JoinRows(*GetParam().pasted) : before);
+    EXPECT_EQ(enabled("MPASTE"), GetParam().pasted.has_value());
     trigger("MPASTE");
     EXPECT_EQ(grid(), GetParam().pasted ? JoinRows(*GetParam().pasted) : before);
     EXPECT_EQ(window.fontBuf(), TBuf{});
@@ -434,6 +438,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EditMenu, PasteFollowsTheClipboardOnceItChanges)
 {
     clipboard()->setText(QStringLiteral("junk"));
+    trigger("MPASTE");
+    EXPECT_FALSE(enabled("MPASTE"));
     openEditMenu();
     EXPECT_FALSE(enabled("MPASTE"));
     trigger("MCOPY");
@@ -443,59 +449,6 @@ TEST_F(EditMenu, PasteFollowsTheClipboardOnceItChanges)
     trigger("MPASTE");
     EXPECT_FALSE(enabled("MPASTE"));
     EXPECT_EQ(currentFlags(), (Flags{false, false, false, false}));
-}
-
-// ---- Keys ----
-
-TEST_F(EditMenu, KeysReachTheItemsFromTheDumpBox)
-{
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    memo()->setFocus();
-    click(4, 5);
-    memo()->setFocus();
-    const std::pair<QKeyCombination, GridPicture> steps[] = {
-        {Qt::ALT | Qt::Key_Left,
-         {".........", ".........", ".........", "...#.....", ".........", ".........", ".........", "--------."}},
-        {Qt::ALT | Qt::Key_Up,
-         {".........", ".........", "...#.....", ".........", ".........", ".........", ".........", "--------."}},
-        {Qt::ALT | Qt::Key_Right,
-         {".........", ".........", "....#....", ".........", ".........", ".........", ".........", "--------."}},
-        {Qt::ALT | Qt::Key_Down,
-         {".........", ".........", ".........", "....#....", ".........", ".........", ".........", "--------."}},
-        {Qt::CTRL | Qt::Key_Z,
-         {".........", ".........", "....#....", ".........", ".........", ".........", ".........", "--------."}},
-        {Qt::CTRL | Qt::Key_Z,
-         {".........", ".........", "...#.....", ".........", ".........", ".........", ".........", "--------."}},
-        {Qt::CTRL | Qt::Key_Y,
-         {".........", ".........", "....#....", ".........", ".........", ".........", ".........", "--------."}},
-        {Qt::CTRL | Qt::SHIFT | Qt::Key_Z,
-         {".........", ".........", ".........", "....#....", ".........", ".........", ".........", "--------."}},
-    };
-    for (const auto& [key, picture] : steps) {
-        QTest::keyClick(memo(), key.key(), key.keyboardModifiers());
-        EXPECT_EQ(grid(), JoinRows(picture)) << QKeySequence(key).toString().toStdString();
-    }
-    EXPECT_EQ(memo()->toPlainText(), QString());
-}
-
-TEST_F(EditMenu, CtrlCInTheDumpBoxCopiesItsSelectionOtherwiseTheGlyph)
-{
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    click(1, 1);
-    press("BDUMP");
-    memo()->setFocus();
-
-    QTest::keyClick(memo(), Qt::Key_C, Qt::ControlModifier); // nothing selected
-    EXPECT_TRUE(clipboard()->text().startsWith(QStringLiteral("slot $00  [00.000]")));
-
-    QTextCursor cursor = memo()->textCursor();
-    cursor.movePosition(QTextCursor::Start);
-    cursor.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
-    memo()->setTextCursor(cursor);
-    QTest::keyClick(memo(), Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(clipboard()->text(), QStringLiteral("00: 00 00 00 00 00 00 00 00 "));
 }
 
 // ---- Starting with a file ----

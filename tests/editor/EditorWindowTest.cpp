@@ -205,11 +205,12 @@ TEST_F(EditorWindow, TabWalksFromTheDumpThroughTheButtons)
     EXPECT_EQ(QApplication::focusWidget(), memo());
 
     QStringList order;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << QApplication::focusWidget()->objectName();
     }
-    EXPECT_EQ(order, (QStringList{"BNEXT", "BPREV", "BWRITE", "BCLEAR", "BDUMP", "Memo1"}));
+    // After the documented controls the grid, one dot of it, then round again.
+    EXPECT_EQ(order, (QStringList{"BNEXT", "BPREV", "BWRITE", "BCLEAR", "BDUMP", "Shape1", "Memo1"}));
     EXPECT_EQ(memo()->toPlainText(), QString()); // Tab typed nothing into the box
 }
 

@@ -186,6 +186,9 @@ void EditorModel::DispChar()
             colour = n == DotCount ? Blue : Black;
     }
     CheckErrors();
+    uneditedDots_ = dots;
+    uneditedModified_ = charModified;
+    uneditedWritten_ = charWritten;
 }
 
 void EditorModel::DispData()
@@ -208,6 +211,7 @@ void EditorModel::click(int dot)
 {
     if (Disabled(dot))
         return;
+    focusDot = dot;
     record();
     std::replace(grid.begin(), grid.end(), static_cast<char>(Red), static_cast<char>(Black));
     char& colour = grid[static_cast<std::size_t>(dot - 1)];
@@ -217,6 +221,54 @@ void EditorModel::click(int dot)
     charWritten = false;
     CheckErrors();
     DispData();
+}
+
+void EditorModel::drag(int dot, int dropDot)
+{
+    if (Disabled(dot))
+        return; // a disabled dot takes no press
+    focusDot = dot;
+    std::vector<int> path;
+    const int row = RowOf(dot);
+    const int column = ColumnOf(dropDot);
+    for (int c = ColumnOf(dot);; c += c < column ? 1 : -1) {
+        path.push_back(DotAt(row, c));
+        if (c == column)
+            break;
+    }
+    for (int r = row; r != RowOf(dropDot);) {
+        r += r < RowOf(dropDot) ? 1 : -1;
+        path.push_back(DotAt(r, column));
+    }
+    // Passing no other enabled dot, the drag is a click.
+    if (std::none_of(path.begin(), path.end(), [dot](int n) { return n != dot && !Disabled(n); })) {
+        click(dot);
+        return;
+    }
+    record();
+    std::array<bool, DotCount> on = onDots();
+    const bool state = !on[static_cast<std::size_t>(dot - 1)];
+    for (const int n : path) {
+        if (!Disabled(n))
+            on[static_cast<std::size_t>(n - 1)] = state;
+    }
+    showEdited(on);
+}
+
+void EditorModel::gridKeys(const std::string& keys)
+{
+    for (const char key : keys) {
+        int row = RowOf(focusDot);
+        int column = ColumnOf(focusDot);
+        switch (key) {
+        case 'L': column = std::max(1, column - 1); break;
+        case 'R': column = std::min(9, column + 1); break;
+        case 'U': row = std::max(1, row - 1); break;
+        case 'D': row = std::min(8, row + 1); break;
+        default: click(focusDot); break;
+        }
+        focusDot = DotAt(row, column);
+    }
 }
 
 bool EditorModel::write()
@@ -235,6 +287,9 @@ bool EditorModel::write()
     charWritten = true;
     bufModified = true;
     bufSaved = false;
+    uneditedDots_ = dots;
+    uneditedModified_ = charModified;
+    uneditedWritten_ = charWritten;
     DispData();
     return true;
 }
@@ -323,6 +378,11 @@ void EditorModel::edit(EditItem item)
         const auto back = from.back();
         from.pop_back();
         showEdited(back);
+        if (dots == uneditedDots_) {
+            charModified = uneditedModified_;
+            charWritten = uneditedWritten_;
+            DispData();
+        }
         return;
     }
     case EditItem::Copy: clipboard = on; return;

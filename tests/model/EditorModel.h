@@ -104,6 +104,12 @@ public:
 
     // The actions; each records the dialogs it expects in expected().
     void click(int dot);
+    // A press on dot, moves along its row to the column of dropDot and
+    // along that column to dropDot, and the release there.
+    void drag(int dot, int dropDot);
+    // Keys to the grid once Tab reached it: L, R, U and D the arrows, a
+    // space the space bar.
+    void gridKeys(const std::string& keys);
     bool write();
     void clear(bool yes);
     void next(bool writeYes) { move(SlotSize, writeYes); }
@@ -151,6 +157,8 @@ public:
     std::string title;
     std::size_t memoLines = 0;
     Image dumped{}; // the image as the last Hexdump showed it
+    // The dot the grid's keyboard focus is on, or goes to.
+    int focusDot = 1;
     // The glyph last copied: the system's clipboard outlives the program.
     std::optional<std::array<bool, DotCount>> clipboard;
 
@@ -192,6 +200,11 @@ private:
 
     std::vector<FileSpot> files_;
     std::vector<Expected> expected_;
+    // The glyph as the slot was shown or last written, and the flags then:
+    // Undo and Redo back to it take the flags back too.
+    std::array<bool, DotCount> uneditedDots_{};
+    bool uneditedModified_ = false;
+    bool uneditedWritten_ = false;
     // How many times the grid was shown anew from the image.
     int gridShown_ = 0;
     // The slot's history; the window keeps 1000 steps.

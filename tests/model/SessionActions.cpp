@@ -23,7 +23,12 @@ std::string Describe(const Action& a)
             text += "+Alt";
         return text;
     };
-    auto pressed = [&](const std::string& name) { return name + (a.keyboard ? " (key)" : ""); };
+    auto pressed = [&](const std::string& name) {
+        return name
+            + (a.shortcut && (a.kind == Kind::Next || a.kind == Kind::Prev || a.kind == Kind::Write) ? " (shortcut)"
+                   : a.keyboard                                                                      ? " (key)"
+                                                                                                     : "");
+    };
     auto answers = [&](bool open) {
         const FileAnswers& f = a.file;
         std::string text = std::string(" (write ") + (f.writeYes ? "Yes" : "No");
@@ -64,6 +69,7 @@ std::string Describe(const Action& a)
         }
         return text;
     }
+    case Kind::Keys: return "grid keys \"" + a.gridKeys + '"';
     case Kind::Count: break;
     }
     return "?";
@@ -80,10 +86,9 @@ std::string DescribeAll(const std::vector<Action>& actions)
 void ApplyToModel(EditorModel& m, const Action& a)
 {
     switch (a.kind) {
-    case Kind::Click:
-    case Kind::Drag: // the release belongs to the dot the button went down on
-        m.click(a.dot);
-        break;
+    case Kind::Click: m.click(a.dot); break;
+    case Kind::Drag: m.drag(a.dot, a.dropDot); break;
+    case Kind::Keys: m.gridKeys(a.gridKeys); break;
     case Kind::Write: m.write(); break;
     case Kind::Clear: m.clear(a.yes); break;
     case Kind::Next: m.next(a.yes); break;
@@ -153,6 +158,7 @@ const std::array<const char*, CkCount> CoverageNames{
     "jump Yes",
     "jump No",
     "open views",
+    "grid keys",
 };
 
 namespace {
@@ -214,6 +220,7 @@ std::optional<CoverageKind> CoverageOf(const Action& a, const EditorModel& m)
         }
     case Kind::Jump: return !asks ? CkJump : a.yes ? CkJumpYes : CkJumpNo;
     case Kind::Views: return CkViews;
+    case Kind::Keys: return CkKeys;
     case Kind::Count: break;
     }
     return std::nullopt;
@@ -430,7 +437,7 @@ namespace {
 // every Load, Save or Exit there is followed by a walk of 27 slots back.
 constexpr std::array<int, 16> SessionRoles{-1, 2, 0, 2, 1, 2, 2, -1, 2, 0, 2, 1, 2, 2, -1, 2};
 // How many pairs a planned session covers, by place: about 250 steps' worth.
-constexpr std::array<std::size_t, 3> PairsPerSession{50, 45, 9};
+constexpr std::array<std::size_t, 3> PairsPerSession{50, 45, 11};
 
 } // namespace
 
@@ -465,8 +472,8 @@ Generator::Generator(std::uint64_t seed)
     }
 
     // Click, drag, Write, Clear, Next, Previous, Hexdump, double-click, Load,
-    // Save, Exit, close window, Edit menu, jump, open views.
-    static constexpr std::array<int, KindCount> Base{24, 2, 6, 2, 6, 6, 2, 2, 3, 3, 1, 1, 8, 3, 1};
+    // Save, Exit, close window, Edit menu, jump, open views, grid keys.
+    static constexpr std::array<int, KindCount> Base{24, 4, 6, 2, 6, 6, 2, 2, 3, 3, 1, 1, 8, 3, 1, 6};
     int total = 0;
     for (std::size_t k = 0; k < KindCount; ++k) {
         const int factor = planned_ ? 1 : std::array{0, 1, 1, 2}[below(4)];
@@ -524,7 +531,7 @@ std::optional<Action> Generator::actionOf(CoverageKind kind, const EditorModel& 
         Kind::Load,  Kind::Load,  Kind::Load, Kind::Load,  Kind::Save,  Kind::Save,  Kind::Save,
         Kind::Save,  Kind::Exit,  Kind::Exit, Kind::Exit,  Kind::Close, Kind::Close, Kind::Close,
         Kind::Edit,  Kind::Edit,  Kind::Edit, Kind::Edit,  Kind::Edit,  Kind::Jump,  Kind::Jump,
-        Kind::Jump,  Kind::Views,
+        Kind::Jump,  Kind::Views, Kind::Keys,
     };
     // Drawn until one goes the way wanted, every answer as likely as the other.
     for (int tries = 0; tries < 200; ++tries) {
@@ -549,6 +556,11 @@ Action Generator::draw(const EditorModel& m, Kind kind)
     if (below(4) == 0)
         a.keys = std::array{Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}[below(3)];
     a.keyboard = below(4) == 0;
+    a.shortcut = below(4) == 0;
+    // A few arrows, then mostly the space bar once, sometimes twice.
+    for (std::size_t arrows = below(6); arrows > 0; --arrows)
+        a.gridKeys += "LRUD"[below(4)];
+    a.gridKeys += std::array<const char*, 4>{" ", " ", " ", "  "}[below(4)];
     a.yes = static_cast<int>(below(1000)) < yesPerMille_;
     a.dot = pickDot(m);
     a.dropDot = pickDot(m);

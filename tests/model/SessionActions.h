@@ -21,7 +21,8 @@ namespace rm4::model {
 // Edit is an item of the Edit menu. Jump is a double-click (or Enter) on a
 // slot of the all-glyphs window, opened first when it is not; Views opens
 // both windows of the View menu, and may then compare the image with files
-// in the all-glyphs window or end the comparison.
+// in the all-glyphs window or end the comparison. Keys is Tab into the grid
+// and keys there.
 enum class Kind {
     Click,
     Drag,
@@ -38,6 +39,7 @@ enum class Kind {
     Edit,
     Jump,
     Views,
+    Keys,
     Count
 };
 inline constexpr auto KindCount = static_cast<std::size_t>(Kind::Count);
@@ -52,6 +54,8 @@ struct Action {
     Qt::MouseButton button = Qt::LeftButton;
     Qt::KeyboardModifiers keys;
     bool keyboard = false; // a button pressed with the space bar instead of the mouse
+    bool shortcut = false; // Next, Previous, Write: by their keys, Page Down, Page Up, Ctrl+Return
+    std::string gridKeys; // Keys: L, R, U and D the arrows, a space the space bar
     bool yes = false; // the answer to Clear's question or to the write prompt of Next, Previous and Jump
     FileAnswers file; // the answers to the questions and dialogs of Load, Save, Exit and Close
     EditItem edit = EditItem::Undo; // Edit: the item
@@ -115,6 +119,7 @@ enum CoverageKind {
     CkJumpYes,
     CkJumpNo,
     CkViews,
+    CkKeys,
     CkCount
 };
 extern const std::array<const char*, CkCount> CoverageNames;

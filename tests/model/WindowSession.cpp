@@ -7,6 +7,7 @@
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 namespace rm4::model {
@@ -131,10 +133,35 @@ QPoint WindowSession::dotPoint(int dot, const Action& a) const
     return shape->mapTo(window_.get(), inside);
 }
 
+// Keys go to the active window's focus, as the keyboard sends them.
+QWidget* WindowSession::keyboardFocus()
+{
+    // A view window, transient for the editor, counts as active for it:
+    // wait until the editor itself has the keyboard.
+    window_->activateWindow();
+    (void)QTest::qWaitFor([this] { return QGuiApplication::focusWindow() == window_->windowHandle(); });
+    return QApplication::focusWidget();
+}
+
 void WindowSession::pressButton(const char* name, const Action& a)
 {
     auto* button = window_->findChild<QPushButton*>(QString::fromLatin1(name));
-    if (a.keyboard)
+    const bool hasKey = std::string_view(name) != "BCLEAR" && std::string_view(name) != "BDUMP";
+    if (a.shortcut && hasKey) {
+        // Wherever the focus is in the window, the dump box included.
+        QWidget* focus = keyboardFocus();
+        if (focus == nullptr) {
+            button->setFocus(Qt::TabFocusReason);
+            focus = button;
+        }
+        const std::string_view which(name);
+        if (which == "BNEXT")
+            QTest::keyClick(focus, Qt::Key_PageDown);
+        else if (which == "BPREV")
+            QTest::keyClick(focus, Qt::Key_PageUp);
+        else
+            QTest::keyClick(focus, Qt::Key_Return, Qt::ControlModifier);
+    } else if (a.keyboard)
         QTest::keyClick(button, Qt::Key_Space);
     else
         QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {},
@@ -146,11 +173,37 @@ void WindowSession::applyToWindow(const Action& a)
     QWindow* handle = window_->windowHandle();
     switch (a.kind) {
     case Kind::Click: QTest::mouseClick(handle, a.button, a.keys, dotPoint(a.dot, a)); break;
-    case Kind::Drag:
+    case Kind::Drag: {
+        // Along the row, then along the column: the straight moves pass
+        // over the dots of one row or one column only.
+        const int corner = DotAt(RowOf(a.dot), ColumnOf(a.dropDot));
         QTest::mousePress(handle, a.button, a.keys, dotPoint(a.dot, a));
-        QTest::mouseMove(handle, dotPoint(a.dropDot, a));
+        for (const int dot : {corner, a.dropDot}) {
+            if (dotPoint(dot, a) != dotPoint(a.dot, a))
+                QTest::mouseMove(handle, dotPoint(dot, a));
+        }
         QTest::mouseRelease(handle, a.button, a.keys, dotPoint(a.dropDot, a));
         break;
+    }
+    case Kind::Keys: {
+        QWidget* last = window_->findChild<QPushButton*>(QStringLiteral("BDUMP"));
+        (void)keyboardFocus();
+        last->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(last, Qt::Key_Tab);
+        for (const char key : a.gridKeys) {
+            static constexpr std::array<std::pair<char, Qt::Key>, 5> Keys{{
+                {'L', Qt::Key_Left},
+                {'R', Qt::Key_Right},
+                {'U', Qt::Key_Up},
+                {'D', Qt::Key_Down},
+                {' ', Qt::Key_Space},
+            }};
+            const auto* found
+                = std::find_if(Keys.begin(), Keys.end(), [key](const auto& entry) { return entry.first == key; });
+            QTest::keyClick(QApplication::focusWidget(), found->second);
+        }
+        break;
+    }
     case Kind::Write: pressButton("BWRITE", a); break;
     case Kind::Clear: pressButton("BCLEAR", a); break;
     case Kind::Next: pressButton("BNEXT", a); break;

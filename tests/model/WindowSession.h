@@ -16,6 +16,7 @@
 class QLabel;
 class QPlainTextEdit;
 class QPoint;
+class QWidget;
 
 namespace rm4 {
 class TZAZIREZI;
@@ -51,6 +52,7 @@ private:
     void applyToWindow(const Action& a);
     QPoint dotPoint(int dot, const Action& a) const;
     void pressButton(const char* name, const Action& a);
+    QWidget* keyboardFocus();
     std::size_t memoLines() const;
     std::string compare(const Action* a) const;
     std::string compareComparison() const;
