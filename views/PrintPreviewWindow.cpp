@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTextCursor>
 #include <QTransform>
 #include <QVBoxLayout>
@@ -24,6 +26,18 @@
 namespace rm4 {
 
 namespace {
+
+// The width a combo box needs for its longest item in its present font.
+int ComboBoxWidth(const QComboBox& box)
+{
+    int text = 0;
+    for (int item = 0; item < box.count(); ++item)
+        text = std::max(text, box.fontMetrics().horizontalAdvance(box.itemText(item)));
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    const QSize contents(text + box.iconSize().width() / 2, box.fontMetrics().height());
+    return box.style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, &box).width();
+}
 
 constexpr QSize DesignSize{1800, 1200};
 constexpr int FontHeight = 27;
@@ -159,6 +173,10 @@ void PrintPreviewWindow::layOutContents()
     for (QWidget* widget : std::initializer_list<QWidget*>{text_, variant_, variantCaption_, zoom_, zoomCaption_,
                                                            figuresButton_, figuresName_, error_, note_, codes_})
         widget->setFont(mono);
+    // Qt 6.4 keeps a combo box's size from the font it had first, which
+    // clips its text once the font is the window's own.
+    for (QComboBox* box : {variant_, zoom_})
+        box->setMinimumWidth(ComboBoxWidth(*box));
     codes_->setMinimumHeight(px(CodesHeight));
     print();
 }
