@@ -143,6 +143,18 @@ click_dot() { # row column
 write_button() { click_at $((598 + 90)) $((775 - 129 + 56 + 28)); }
 next_button() { click_at $((22 + 90)) $((775 - 129 + 56 + 28)); }
 
+# File, Save; the name field's text replaced by NAME, then Return.
+save_as() {
+    xdotool windowfocus --sync "$window"
+    xdotool key --delay 100 alt+f s
+    local dialog
+    dialog=$(wait_for "save dialog" xdotool search --onlyvisible --name '^Save As$' | head -n1)
+    xdotool windowfocus --sync "$dialog"
+    xdotool key --delay 50 ctrl+a
+    xdotool type --delay 50 "$1"
+    xdotool key Return
+}
+
 click_dot 1 1
 click_dot 3 3
 click_dot 7 9
@@ -156,13 +168,7 @@ xdotool key --delay 100 ctrl+v
 write_button
 
 # File, Save; the name field holds "NoName", replaced by a new name.
-xdotool windowfocus --sync "$window"
-xdotool key --delay 100 alt+f s
-dialog=$(wait_for "save dialog" xdotool search --onlyvisible --name '^Save As$' | head -n1)
-xdotool windowfocus --sync "$dialog"
-xdotool key --delay 50 ctrl+a
-xdotool type --delay 50 glyph
-xdotool key Return
+save_as glyph
 wait_for "title with the saved name" xdotool search --onlyvisible --name '^RM4/150 Vuda Darad - glyph\.bin$' >/dev/null
 
 # Slots 0 and 1: column 1 row 1 ($80), column 3 row 3 ($20), column 9 row 7
@@ -191,7 +197,9 @@ close_and_expect_success ""
 
 # The saved file named on the command line is loaded at start; every
 # program it runs is traced.
-strace -f -qq -o "$work/exec.trace" -e trace=execve "$program" "$work/out/glyph.bin" >"$work/program.log" 2>&1 &
+# LeakSanitizer cannot run under ptrace; the other steps look for leaks.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    strace -f -qq -o "$work/exec.trace" -e trace=execve "$program" "$work/out/glyph.bin" >"$work/program.log" 2>&1 &
 program_pid=$!
 window=$(wait_for "editor window with the file" xdotool search --onlyvisible --name '^RM4/150 Vuda Darad - glyph\.bin$' | head -n1)
 close_and_expect_success " started with a file"
@@ -212,13 +220,7 @@ window=$(wait_for "editor window under a file size limit" xdotool search --onlyv
 eval "$(xdotool getwindowgeometry --shell "$window")"
 click_dot 5 5
 write_button
-xdotool windowfocus --sync "$window"
-xdotool key --delay 100 alt+f s
-dialog=$(wait_for "save dialog" xdotool search --onlyvisible --name '^Save As$' | head -n1)
-xdotool windowfocus --sync "$dialog"
-xdotool key --delay 50 ctrl+a
-xdotool type --delay 50 big
-xdotool key Return
+save_as big
 error=$(wait_for "error dialog" xdotool search --onlyvisible --name '^Error$' | head -n1)
 xdotool windowfocus --sync "$error"
 xdotool key Return
@@ -249,13 +251,7 @@ window=$(wait_for "editor window with the Intel HEX file" xdotool search --onlyv
 eval "$(xdotool getwindowgeometry --shell "$window")"
 click_dot 5 5
 write_button
-xdotool windowfocus --sync "$window"
-xdotool key --delay 100 alt+f s
-dialog=$(wait_for "save dialog" xdotool search --onlyvisible --name '^Save As$' | head -n1)
-xdotool windowfocus --sync "$dialog"
-xdotool key --delay 50 ctrl+a
-xdotool type --delay 50 edited.hex
-xdotool key Return
+save_as edited.hex
 wait_for "title with the saved name" xdotool search --onlyvisible --name '^RM4/150 Vuda Darad - edited\.hex$' >/dev/null
 close_and_expect_success " started with an Intel HEX file"
 # The empty slots lack their marks: rm4font check must find in edited.hex

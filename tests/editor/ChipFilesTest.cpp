@@ -14,7 +14,10 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -340,6 +343,10 @@ TEST_F(ChipFiles, TrickleThroughAFifoTimesOutWithTheWindowResponsive)
 {
     const std::string fifo = dir_.file("trickle.hex");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A FIFO without a writer reads as empty: the load waits until the
+    // writer is there, which this reader lets it be, and has given a byte.
+    const int held = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(held, 0);
     QProcess writer;
     writer.start(QStringLiteral("sh"),
                  {QStringLiteral("-c"),
@@ -347,6 +354,8 @@ TEST_F(ChipFiles, TrickleThroughAFifoTimesOutWithTheWindowResponsive)
                                  "sleep 0.2; done"),
                   QStringLiteral("sh"), QString::fromStdString(fifo)});
     ASSERT_TRUE(writer.waitForStarted());
+    pollfd first{held, POLLIN, 0};
+    ASSERT_EQ(::poll(&first, 1, 10000), 1);
     const TBuf image = window.fontBuf();
     int ticks = 0;
     QTimer timer;
@@ -362,6 +371,7 @@ TEST_F(ChipFiles, TrickleThroughAFifoTimesOutWithTheWindowResponsive)
     EXPECT_GT(ticks, 10); // the load waited about 10 s with the events going on
     writer.kill();
     writer.waitForFinished();
+    ::close(held);
 }
 
 } // namespace
