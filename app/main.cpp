@@ -117,9 +117,10 @@ std::optional<std::string> FileToOpen(const QStringList& arguments, int argc, ch
         QCoreApplication::translate("main", "Editor for the character-generator ROM of the RM4/150 teleprinter."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QCoreApplication::translate("main", "A font image to start with, loaded as File, Load does."),
-                                 QStringLiteral("[FILE]"));
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"),
+        QCoreApplication::translate("main", "A font image to start with, loaded as File, Load does."),
+        QStringLiteral("[FILE]"));
     if (!parser.parse(arguments)) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
                      SafeLines(parser.errorText()).c_str());
