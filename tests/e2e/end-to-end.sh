@@ -177,19 +177,24 @@ expected=800020000000000003800020000000000003$(printf '00%.0s' $(seq 238))
 actual=$(od -An -v -tx1 "$work/out/glyph.bin" | tr -d ' \n')
 [ "$actual" = "$expected" ] || fail "glyph.bin holds $actual"
 
-# Closes the window as a window manager does and expects the program to end
-# with status 0 within 20 s; the argument tells the run apart in messages.
-close_and_expect_success() {
+# Expects the program to end with status 0 within 20 s of what was done
+# ($2); $1 tells the run apart in messages.
+expect_success() {
     local status=0
-    "$close_window" "$window"
     for _ in $(seq 200); do
         kill -0 "$program_pid" 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 "$program_pid" 2>/dev/null && fail "the program$1 still runs 20 s after its window was closed"
+    kill -0 "$program_pid" 2>/dev/null && fail "the program$1 still runs 20 s after $2"
     wait "$program_pid" || status=$?
     program_pid=
     [ "$status" -eq 0 ] || fail "exit status $status$1"
+}
+
+# Closes the window as a window manager does and expects the program to end.
+close_and_expect_success() {
+    "$close_window" "$window"
+    expect_success "$1" "its window was closed"
 }
 
 # Closing the window with nothing unsaved ends the program without a question.
@@ -230,15 +235,7 @@ xdotool key Return
 question=$(wait_for "save question" xdotool search --onlyvisible --name '^Warning$' | head -n1)
 xdotool windowfocus --sync "$question"
 xdotool key Escape
-status=0
-for _ in $(seq 200); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$program_pid" 2>/dev/null && fail "the program still runs 20 s after No to the save question"
-wait "$program_pid" || status=$?
-program_pid=
-[ "$status" -eq 0 ] || fail "exit status $status under a file size limit"
+expect_success " under a file size limit" "No to the save question"
 actual=$(od -An -v -tx1 "$work/out/glyph.bin" | tr -d ' \n')
 [ "$actual" = "$expected" ] || fail "glyph.bin changed under a file size limit: $actual"
 
