@@ -30,7 +30,7 @@ CLI::Validator SizeValidator()
         [](std::string& text) -> std::string {
             const std::optional<std::size_t> size = ParseSize(text);
             if (!size || *size < ImageSize || *size > MaxChipSize)
-                return "a chip size from 256 to 64K bytes, e.g. 2048, 2K or $800";
+                return "a chip size from 256 bytes to 16M, e.g. 2048, 2K or $800";
             return {};
         },
         "SIZE");
@@ -54,7 +54,33 @@ CLI::Validator OffsetValidator()
         "OFFSET");
 }
 
-const std::vector<std::string> FormatNames{"bin", "ihex", "srec", "text"};
+CLI::Validator AddressValidator()
+{
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            return ParseAddress(text) ? std::string() : "an address below 4G, e.g. 32768, $8000 or 0x8000";
+        },
+        "ADDRESS");
+}
+
+// The names --from and --to take, from the table of formats.
+std::vector<std::string> FormatNames()
+{
+    std::vector<std::string> names;
+    for (const FormatRow& row : Formats())
+        names.emplace_back(row.name);
+    return names;
+}
+
+// --base ADDRESS, parsed into the read choice.
+void AddBaseOption(CLI::App* command, ReadChoice& read)
+{
+    command
+        ->add_option_function<std::string>(
+            "--base", [&read](const std::string& text) { read.base = ParseAddress(text); },
+            "Address where the chip starts in a record file (default: the lowest its records give)")
+        ->check(AddressValidator());
+}
 
 // --fill BYTE, parsed into fill.
 void AddFillOption(CLI::App* command, std::uint8_t& fill, const std::string& help)
@@ -106,6 +132,7 @@ Subcommand AddCheck(CLI::App& app, const Streams& io)
     command->add_flag("--json", options->json, "Report as JSON");
     command->add_flag("-q,--quiet", options->quiet, "Say nothing about images without problems");
     AddFillOption(command, options->fill, "Note bytes past the image of a larger chip that are not this byte");
+    AddBaseOption(command, options->read);
     return {command, [options, io] { return RunCheck(*options, io.out, io.err); }};
 }
 
@@ -126,6 +153,7 @@ Subcommand AddShow(CLI::App& app, const Streams& io)
         ->excludes(slot);
     command->add_flag("--ascii", values->options.ascii, "Plain ASCII instead of Unicode dots");
     AddFillOption(command, values->options.fill, "Note bytes past the image of a larger chip that are not this byte");
+    AddBaseOption(command, values->options.read);
     return {command, [values, io] {
                 ShowOptions options = values->options;
                 if (values->slot >= 0)
@@ -138,16 +166,22 @@ Subcommand AddShow(CLI::App& app, const Streams& io)
 
 Subcommand AddDump(CLI::App& app, const Streams& io)
 {
-    auto file = std::make_shared<std::string>();
+    struct Values {
+        std::string file;
+        ReadChoice read;
+    };
+    auto values = std::make_shared<Values>();
     auto* command = app.add_subcommand("dump", "Print the image as the editor's hex dump");
-    command->add_option("image", *file, "Image file")->required()->type_name("IMAGE");
-    return {command, [file, io] { return RunDump(*file, io.out); }};
+    command->add_option("image", values->file, "Image file")->required()->type_name("IMAGE");
+    AddBaseOption(command, values->read);
+    return {command, [values, io] { return RunDump(values->file, values->read, io.out, io.err); }};
 }
 
 Subcommand AddRender(CLI::App& app, const Streams& io)
 {
     struct Values {
         std::string file;
+        ReadChoice read;
         PngOptions png;
     };
     auto values = std::make_shared<Values>();
@@ -161,8 +195,11 @@ Subcommand AddRender(CLI::App& app, const Streams& io)
     command->add_option("--scale", values->png.scale, "Size: 1 draws dots 11 pixels wide")
         ->check(CLI::Range(MinScale, MaxScale))
         ->capture_default_str();
-    return {command,
-            [values, io] { return RunRender(values->file, values->png, ReportStream(values->png.file, io.out)); }};
+    AddBaseOption(command, values->read);
+    return {command, [values, io] {
+                return RunRender(values->file, values->read, values->png, ReportStream(values->png.file, io.out),
+                                 io.err);
+            }};
 }
 
 Subcommand AddPreview(CLI::App& app, const Streams& io)
@@ -196,12 +233,13 @@ Subcommand AddPreview(CLI::App& app, const Streams& io)
         ->check(CLI::Range(MinScale, MaxScale))
         ->capture_default_str();
     command->add_flag("--ascii", values->options.ascii, "Plain ASCII instead of Unicode dots");
+    AddBaseOption(command, values->options.read);
     return {command, [values, io] {
                 PreviewOptions options = values->options;
                 if (!values->figures.empty())
                     options.figures = values->figures;
                 options.variant = values->variant == "us" ? Variant::Us : Variant::Italian;
-                return RunPreview(options, values->png, ReportStream(values->png.file, io.out));
+                return RunPreview(options, values->png, ReportStream(values->png.file, io.out), io.err);
             }};
 }
 
@@ -214,19 +252,26 @@ Subcommand AddConvert(CLI::App& app, const Streams& io)
     };
     auto values = std::make_shared<Values>();
     auto* command = app.add_subcommand("convert", "Convert between raw binary, Intel HEX, S-record and glyph text");
-    command->footer("Formats follow the file endings: .hex .ihx .ihex Intel HEX; .srec .s19 .s28 .s37 .mot\n"
-                    ".mhx S-record; .txt glyph text; anything else raw binary. Every byte of IN goes to\n"
-                    "OUT, a whole chip too; --size pads it, or cuts off bytes that are all the fill byte.\n"
-                    "OUT is replaced only once everything is written; - writes to the standard output.");
+    command->footer(Concat("The endings of each format: ", DescribeEndings(),
+                           ".\nIN is read as every file is (see rm4font --help); OUT is written in the format its\n"
+                           "ending names, raw binary for any other. Every byte of IN goes to OUT, a whole chip\n"
+                           "too, record files at IN's base; --size pads it, or cuts off bytes that are all the\n"
+                           "fill byte. OUT is replaced only once everything is written; - writes to the\n"
+                           "standard output."));
     command->add_option("in", values->options.in, "File to read")->required()->type_name("IN");
     command->add_option("out", values->options.out, "File to write")->required()->type_name("OUT");
-    command->add_option("--from", values->from, "Format of IN (default: from its ending)")
-        ->check(CLI::IsMember(FormatNames));
+    command->add_option("--from", values->from, "Format of IN (default: by the reading rule)")
+        ->check(CLI::IsMember(FormatNames()));
     command->add_option("--to", values->to, "Format of OUT (default: from its ending)")
-        ->check(CLI::IsMember(FormatNames));
+        ->check(CLI::IsMember(FormatNames()));
     AddSizeOption(command, values->options.size, "Size of OUT, e.g. 2K for a 2716 (default: as IN)");
     AddFillOption(command, values->options.fill, "Byte for padding and for bytes a record file leaves out");
     command->add_flag("--s5", values->options.countRecord, "S-record: add the S5 record count");
+    command
+        ->add_option_function<std::string>(
+            "--base", [values](const std::string& text) { values->options.base = ParseAddress(text); },
+            "Address where the chip starts in IN's records and in OUT's (default: IN's own)")
+        ->check(AddressValidator());
     return {command, [values, io] {
                 ConvertOptions options = values->options;
                 if (!values->from.empty())
@@ -243,13 +288,17 @@ Subcommand AddDiff(CLI::App& app, const Streams& io)
         std::string a;
         std::string b;
         bool ascii = false;
+        ReadChoice read;
     };
     auto values = std::make_shared<Values>();
     auto* command = app.add_subcommand("diff", "Compare two images glyph by glyph (exit 1 when they differ)");
     command->add_option("a", values->a, "First image")->required()->type_name("IMAGE");
     command->add_option("b", values->b, "Second image")->required()->type_name("IMAGE");
     command->add_flag("--ascii", values->ascii, "Plain ASCII instead of Unicode dots");
-    return {command, [values, io] { return RunDiff(values->a, values->b, values->ascii, io.out); }};
+    AddBaseOption(command, values->read);
+    return {command, [values, io] {
+                return RunDiff(values->a, values->b, values->ascii, values->read, io.out, io.err);
+            }};
 }
 
 Subcommand AddSum(CLI::App& app, const Streams& io)
@@ -259,7 +308,8 @@ Subcommand AddSum(CLI::App& app, const Streams& io)
     command->add_option("image", options->file, "Image file")->required()->type_name("IMAGE");
     AddSizeOption(command, options->size, "Chip size to sum, e.g. 2K for a 2716 (default: the whole file)");
     AddFillOption(command, options->fill, "Byte for padding and for bytes a record file leaves out");
-    return {command, [options, io] { return RunSum(*options, io.out); }};
+    AddBaseOption(command, options->read);
+    return {command, [options, io] { return RunSum(*options, io.out, io.err); }};
 }
 
 Subcommand AddRecover(CLI::App& app, const Streams& io)
@@ -298,6 +348,7 @@ Subcommand AddRecover(CLI::App& app, const Streams& io)
     command->add_flag("--json", values->options.json, "Report as JSON, every bit with its address and bit number");
     AddFillOption(command, values->options.fill,
                   "Byte for bytes a record file leaves out, and for the note on bytes past the image");
+    AddBaseOption(command, values->options.read);
     return {command, [values, io] {
                 RecoverOptions options = values->options;
                 options.rule = values->rule == "vote" ? RecoverRule::Vote : RecoverRule::And;
@@ -313,9 +364,13 @@ Subcommand AddRecover(CLI::App& app, const Streams& io)
 int RunRm4Font(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
     CLI::App app("Check, show, compare, convert and preview RM4/150 character ROM images.\n"
-                 "Images are 256 bytes: raw binary (.bin), Intel HEX (.hex), S-record (.srec, .s19)\n"
-                 "or glyph text (.txt), told apart by the file's ending. A whole chip of up to 64K\n"
-                 "holds the image in its first 256 bytes.",
+                 "An image is 256 bytes, the start of a whole chip of up to 16M. Every file is read\n"
+                 "by one rule: an ending that names a record or text format (.hex, .s19, .txt ...;\n"
+                 "see rm4font convert --help) is read strictly as that format; .bin, no ending or\n"
+                 "any other is read as Intel HEX, S-records or glyph text when it is a valid file of\n"
+                 "one (a note says so), and as raw bytes otherwise. Records may start at any\n"
+                 "address: the chip starts at the lowest one they give (a note names it) unless\n"
+                 "--base says where.",
                  "rm4font");
     app.set_version_flag("--version", std::string("rm4font ") + RM4_VERSION, "Print the version and exit");
     app.require_subcommand(1);

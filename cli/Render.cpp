@@ -64,17 +64,18 @@ void SaveDrawn(const DrawnPng& drawn, const std::string& path)
     SaveFileBytes(path, std::span(reinterpret_cast<const std::uint8_t*>(drawn.png.data()), drawn.png.size()));
 }
 
-int RunRender(const std::string& image, const PngOptions& png, std::ostream& out)
+int RunRender(const std::string& image, const ReadChoice& read, const PngOptions& png, std::ostream& out,
+              std::ostream& err)
 {
-    const TBuf bytes = LoadImageNamed(image);
+    const TBuf bytes = ChipImage(ReadChipNoted(image, read, err).chip);
     const SheetRequest sheet = SheetOf(bytes, image, png.scale);
     out << DrawPng(png, [&](const DrawFunctions& module) { return module.drawSheet(sheet); });
     return ExitOk;
 }
 
-int RunPreview(const PreviewOptions& options, const PngOptions& png, std::ostream& out)
+int RunPreview(const PreviewOptions& options, const PngOptions& png, std::ostream& out, std::ostream& err)
 {
-    const Preview prepared = PreparePreview(options);
+    const Preview prepared = PreparePreview(options, err);
     std::string saved;
     if (!png.file.empty()) {
         // Drawn first, so that a picture that cannot be made prints nothing.

@@ -34,12 +34,15 @@ PageRequest PageOf(const Transmission& sent, const TBuf& letters, const TBuf& fi
 void SaveDrawn(const DrawnPng& drawn, const std::string& path);
 
 // rm4font render: the sheet of an image to a PNG file, then its size on
-// out. A file that cannot be read or written throws a FileError.
-int RunRender(const std::string& image, const PngOptions& png, std::ostream& out);
+// out; notes on how the image was read go to err. A file that cannot be
+// read or written throws a FileError.
+int RunRender(const std::string& image, const ReadChoice& read, const PngOptions& png, std::ostream& out,
+              std::ostream& err);
 
 // rm4font preview: the codes sent and the printed text, as text art on out
-// or, when png names a file, drawn to it. Throws a ToolError as the
+// or, when png names a file, drawn to it; notes on how the images were
+// read go to err. Throws a ToolError as the
 // subcommands in tool/Commands do.
-int RunPreview(const PreviewOptions& options, const PngOptions& png, std::ostream& out);
+int RunPreview(const PreviewOptions& options, const PngOptions& png, std::ostream& out, std::ostream& err);
 
 } // namespace rm4

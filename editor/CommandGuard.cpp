@@ -9,21 +9,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 namespace rm4 {
 
 namespace {
 
 // The name of a format in "Not a valid %1 file".
-QString FormatTitle(FileFormat format)
+QString TitleOf(FileFormat format)
 {
-    switch (format) {
-    case FileFormat::IntelHex: return QCoreApplication::translate("CommandGuard", "Intel HEX");
-    case FileFormat::SRecord: return QCoreApplication::translate("CommandGuard", "S-record");
-    case FileFormat::Text: return QCoreApplication::translate("CommandGuard", "glyph text");
-    case FileFormat::Bin: break;
-    }
-    return QCoreApplication::translate("CommandGuard", "binary");
+    return QCoreApplication::translate("FileFormats", std::string(FormatTitle(format)).c_str());
 }
 
 QString FailureMessage(const std::exception_ptr& failure)
@@ -38,7 +33,7 @@ QString FailureMessage(const std::exception_ptr& failure)
     } catch (const NotValidFile& error) {
         // What is wrong with the file, in rm4font's words.
         return QCoreApplication::translate("CommandGuard", "Not a valid %1 file: %2")
-            .arg(FormatTitle(error.format()), QString::fromUtf8(error.fault()));
+            .arg(TitleOf(error.format()), QString::fromUtf8(error.fault()));
     } catch (const rm4::ToolError& error) {
         // A file read as rm4font reads it: "FILE: message", in rm4font's words.
         return QString::fromUtf8(error.what());

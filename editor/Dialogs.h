@@ -4,6 +4,8 @@
 // records each call.
 #pragma once
 
+#include "tool/ImageFormats.h"
+
 #include <QString>
 
 #include <optional>
@@ -26,6 +28,15 @@ public:
     // final path (".bin" added where it belongs, overwriting confirmed), or
     // nothing when cancelled.
     virtual std::optional<QString> runSaveDialog(const QString& presetName) = 0;
+    // The same, its filter the one of the format the save will write.
+    virtual std::optional<QString> runSaveDialog(const QString& presetName, FileFormat /*format*/)
+    {
+        return runSaveDialog(presetName);
+    }
+
+    // A note on how a file was read, for the user to see: "rom.hex: records
+    // start at $8000.", with an OK button.
+    virtual void showNote(const QString& /*text*/) {}
 
     // A dialog that chooses files to read, in any format rm4font reads,
     // titled title: one file, or several when several is true. The chosen

@@ -21,15 +21,55 @@ namespace {
 
 const QString BinExtension = QStringLiteral(".bin");
 
-// The path the save dialog writes to for the path the user typed: ".bin" is
-// added to a name without an extension, unless a file of that bare name
-// already exists (the user then means that file).
-QString WithBinExtension(const QString& typedPath)
+// The path the save dialog writes to for the path the user typed: the
+// extension (".bin", or that of the format whose filter is selected) is
+// added to a name without one, unless a file of that bare name already
+// exists (the user then means that file).
+QString WithExtension(const QString& typedPath, const QString& extension)
 {
     const QFileInfo typed(typedPath);
     if (typed.fileName().contains(u'.') || typed.exists() || typed.isSymLink())
         return typedPath;
-    return typedPath + BinExtension;
+    return typedPath + extension;
+}
+
+QString FromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// "*.hex *.ihx *.ihex": the patterns of a format's endings.
+QString EndingPatterns(const FormatRow& row)
+{
+    QStringList patterns;
+    for (const std::string_view ending : row.endings)
+        patterns << QStringLiteral("*.") + FromView(ending);
+    return patterns.join(u' ');
+}
+
+// A filter of its own for each format that has one, after the dialogs'
+// first filters: "Intel HEX (*.hex *.ihx *.ihex)", with its format.
+struct FormatFilter {
+    QString filter;
+    FileFormat format;
+};
+std::vector<FormatFilter> FormatFilters()
+{
+    std::vector<FormatFilter> filters;
+    for (const FormatRow& row : Formats()) {
+        if (row.filterTitle.empty())
+            continue;
+        const QString title = QCoreApplication::translate("FileFormats", std::string(row.filterTitle).c_str());
+        filters.push_back({QStringLiteral("%1 (%2)").arg(title, EndingPatterns(row)), row.format});
+    }
+    return filters;
+}
+
+QStringList WithFormatFilters(QStringList filters)
+{
+    for (const FormatFilter& filter : FormatFilters())
+        filters << filter.filter;
+    return filters;
 }
 
 // The folder a file dialog opens in: the remembered one, or the working
@@ -71,15 +111,12 @@ int RunFileDialog(QFileDialog& dialog)
     return result;
 }
 
-// The filter of every file rm4font reads by its ending: "*.bin *.hex ...".
+// The filter of every file named by a format's ending: "*.bin *.hex ...".
 QString ReadableFilePatterns()
 {
     QStringList patterns;
-    for (const FileFormat format : {FileFormat::Bin, FileFormat::IntelHex, FileFormat::SRecord, FileFormat::Text}) {
-        for (const std::string_view ending : FormatEndings(format))
-            patterns << QStringLiteral("*.")
-                    + QString::fromLatin1(ending.data(), static_cast<qsizetype>(ending.size()));
-    }
+    for (const FormatRow& row : Formats())
+        patterns << EndingPatterns(row);
     return patterns.join(u' ');
 }
 
@@ -104,8 +141,8 @@ public:
         : QFileDialog(parent)
     {
         PrepareFileDialog(*this,
-                          {QCoreApplication::translate("QtDialogs", "File BIN (*.bin)"),
-                           QCoreApplication::translate("QtDialogs", "Tutti i file (*)")});
+                          WithFormatFilters({QCoreApplication::translate("QtDialogs", "File BIN (*.bin)"),
+                                             QCoreApplication::translate("QtDialogs", "Tutti i file (*)")}));
         setAcceptMode(QFileDialog::AcceptSave);
         setFileMode(QFileDialog::AnyFile);
         setOption(QFileDialog::DontConfirmOverwrite);
@@ -113,6 +150,20 @@ public:
 
     // The path to write to after the last accepted run.
     QString finalPath() const { return finalPath_; }
+
+    // Selects the filter of the format the save will write: its own, or
+    // for raw binary the first unless one of the first two is selected.
+    void selectFormat(FileFormat format)
+    {
+        for (const FormatFilter& filter : FormatFilters()) {
+            if (filter.format == format) {
+                selectNameFilter(filter.filter);
+                return;
+            }
+        }
+        if (ownFormat(selectedNameFilter()))
+            selectNameFilter(nameFilters().first());
+    }
 
     void accept() override
     {
@@ -130,7 +181,10 @@ public:
             QFileDialog::accept();
             return;
         }
-        const QString path = WithBinExtension(typed.first());
+        const std::optional<FileFormat> format = ownFormat(selectedNameFilter());
+        const QString path = WithExtension(
+            typed.first(),
+            format ? QStringLiteral(".") + FromView(FormatEndings(*format).front()) : BinExtension);
         const QFileInfo target(path);
         if (target.isDir()) {
             setDirectory(path);
@@ -143,6 +197,16 @@ public:
     }
 
 private:
+    // The format a filter of its own is for.
+    static std::optional<FileFormat> ownFormat(const QString& filter)
+    {
+        for (const FormatFilter& own : FormatFilters()) {
+            if (own.filter == filter)
+                return own.format;
+        }
+        return std::nullopt;
+    }
+
     bool confirmOverwrite(const QString& name)
     {
         QMessageBox box(
@@ -194,8 +258,8 @@ QFileDialog& QtDialogs::openDialog()
     if (!open_) {
         open_ = new QFileDialog(window_);
         PrepareFileDialog(*open_,
-                          {QCoreApplication::translate("QtDialogs", "Binary files (*.bin)"),
-                           QCoreApplication::translate("QtDialogs", "All files (*)")});
+                          WithFormatFilters({QCoreApplication::translate("QtDialogs", "Binary files (*.bin)"),
+                                             QCoreApplication::translate("QtDialogs", "All files (*)")}));
         open_->setAcceptMode(QFileDialog::AcceptOpen);
         open_->setFileMode(QFileDialog::ExistingFile);
         openFolder_ = QDir::currentPath();
@@ -216,9 +280,10 @@ QFileDialog& QtDialogs::readDialog()
 {
     if (!read_) {
         read_ = new QFileDialog(window_);
-        PrepareFileDialog(*read_,
-                          {QCoreApplication::translate("QtDialogs", "Image files (%1)").arg(ReadableFilePatterns()),
-                           QCoreApplication::translate("QtDialogs", "All files (*)")});
+        PrepareFileDialog(
+            *read_, WithFormatFilters(
+                        {QCoreApplication::translate("QtDialogs", "Image files (%1)").arg(ReadableFilePatterns()),
+                         QCoreApplication::translate("QtDialogs", "All files (*)")}));
         read_->setAcceptMode(QFileDialog::AcceptOpen);
         readFolder_ = QDir::currentPath();
     }
@@ -241,7 +306,13 @@ std::optional<QString> QtDialogs::runOpenDialog()
 
 std::optional<QString> QtDialogs::runSaveDialog(const QString& presetName)
 {
+    return runSaveDialog(presetName, GuessFormat(QFile::encodeName(presetName).toStdString()));
+}
+
+std::optional<QString> QtDialogs::runSaveDialog(const QString& presetName, FileFormat format)
+{
     SaveFileDialog& dialog = saveDialog();
+    dialog.selectFormat(format);
     dialog.setDirectory(StartFolder(saveFolder_));
     PresetName(dialog, presetName);
     if (RunFileDialog(dialog) != QDialog::Accepted || dialog.finalPath().isEmpty())
@@ -264,6 +335,13 @@ std::vector<QString> QtDialogs::runReadFilesDialog(const QString& title, bool se
         return {};
     readFolder_ = QFileInfo(chosen.first()).absolutePath();
     return {chosen.begin(), chosen.end()};
+}
+
+void QtDialogs::showNote(const QString& text)
+{
+    QMessageBox box(QMessageBox::Information, QCoreApplication::translate("QtDialogs", "Information"), text,
+                    QMessageBox::Ok, window_);
+    box.exec();
 }
 
 Dialogs::ErrorChoice QtDialogs::showError(const QString& message)

@@ -30,6 +30,8 @@ public:
     bool askYesNo(const QString& title, const QString& text) override;
     std::optional<QString> runOpenDialog() override;
     std::optional<QString> runSaveDialog(const QString& presetName) override;
+    std::optional<QString> runSaveDialog(const QString& presetName, FileFormat format) override;
+    void showNote(const QString& text) override;
     std::vector<QString> runReadFilesDialog(const QString& title, bool several) override;
     ErrorChoice showError(const QString& message) override;
     void endProgram(int status) override;

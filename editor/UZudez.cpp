@@ -314,10 +314,15 @@ void TZAZIREZI::compareWithReads()
     const std::vector<QString> paths = dialogs_.runReadFilesDialog(tr("Compare with"), true);
     std::vector<ComparedRead> reads;
     reads.reserve(paths.size());
-    for (const QString& path : paths)
-        reads.push_back({path, LoadImageNamed(LocalPath(path))});
+    std::vector<ChipFile> files;
+    for (const QString& path : paths) {
+        files.push_back(ReadChipNamed(LocalPath(path)));
+        reads.push_back({path, ChipImage(files.back().chip)});
+    }
     if (!reads.empty() && allGlyphs_ != nullptr)
         allGlyphs_->compareWith(reads);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        showReadingNotes(NamePart(paths[i]), files[i]);
 }
 
 void TZAZIREZI::chooseFiguresImage()
@@ -325,9 +330,10 @@ void TZAZIREZI::chooseFiguresImage()
     const std::vector<QString> paths = dialogs_.runReadFilesDialog(tr("Figures image"), false);
     if (paths.size() != 1)
         return;
-    const TBuf figures = LoadImageNamed(LocalPath(paths.front()));
+    const ChipFile file = ReadChipNamed(LocalPath(paths.front()));
     if (printPreview_ != nullptr)
-        printPreview_->setFiguresImage(paths.front(), figures);
+        printPreview_->setFiguresImage(paths.front(), ChipImage(file.chip));
+    showReadingNotes(NamePart(paths.front()), file);
 }
 
 void TZAZIREZI::MMANClick() { ShowModeless(manualWindow_, makeManual_); }
@@ -402,11 +408,25 @@ void TZAZIREZI::MLOADClick()
         BufModified = false;
         BufSaved = true;
     }
-    if (const std::optional<QString> path = dialogs_.runOpenDialog())
+    const std::optional<QString> path = dialogs_.runOpenDialog();
+    if (path)
         loadFile(LocalPath(*path));
     Addr = 0;
     RefreshView();
     showTitle();
+    if (path)
+        showReadingNotes(FileName, held_);
+}
+
+void TZAZIREZI::showReadingNotes(const QString& name, const ChipFile& file)
+{
+    const std::vector<std::string> notes = ReadingNotes(file);
+    if (notes.empty())
+        return;
+    QStringList texts;
+    for (const std::string& note : notes)
+        texts << QString::fromUtf8(note.data(), static_cast<qsizetype>(note.size()));
+    dialogs_.showNote(tr("%1: %2.").arg(name, texts.join(QStringLiteral("; "))));
 }
 
 void TZAZIREZI::loadFile(const std::string& path)
@@ -429,6 +449,11 @@ void TZAZIREZI::loadAtStart(const std::string& path)
         Addr = 0;
         RefreshView();
         showTitle();
+        if (!ReadingNotes(held_).empty()) {
+            // The window is shown first: the note comes from the event loop.
+            QMetaObject::invokeMethod(
+                this, [this] { showReadingNotes(FileName, held_); }, Qt::QueuedConnection);
+        }
     } catch (...) {
         startFailure_ = std::current_exception();
         update();
@@ -449,7 +474,8 @@ void TZAZIREZI::paintEvent(QPaintEvent* event)
 
 bool TZAZIREZI::saveImage()
 {
-    const std::optional<QString> path = dialogs_.runSaveDialog(FileName);
+    const std::optional<QString> path
+        = dialogs_.runSaveDialog(FileName, SaveFormat(FileName.toStdString(), held_));
     if (!path)
         return false;
     // A failed save throws here: name, flags and view stay as they were.

@@ -211,6 +211,9 @@ private:
     // Load's step with a chosen file (its name as the system has it): image,
     // name and flags; a failure throws before anything changes.
     void loadFile(const std::string& path);
+    // The notes on how a file was read (ReadingNotes), when there are any,
+    // in one box the user closes with OK: "rom.hex: records start at $8000."
+    void showReadingNotes(const QString& name, const ChipFile& file);
 
     // Edit menu (UZudezEdit.cpp): one row of editCommands() per item, from
     // which its menu item, its keys and its greying are made. Every item

@@ -25,7 +25,7 @@ QString FromUtf8(const std::string& text)
 
 bool TZAZIREZI::saveHeldFile(const std::string& path)
 {
-    const ChipFileSave save = PrepareChipFileSave(held_, FontBuf, GuessFormat(path));
+    const ChipFileSave save = PrepareChipFileSave(held_, FontBuf, SaveFormat(path, held_));
     const QString fill = FromUtf8(Concat("$", HexText(GapFill, 2)));
     const QString firstGap = FromUtf8(ChipAddress(save.firstGap));
     QString question;
@@ -48,6 +48,9 @@ bool TZAZIREZI::saveHeldFile(const std::string& path)
         return false;
     SaveFileBytes(path, save.contents);
     held_ = save.file;
+    // Saved in a format its name does not name, the file is read by its
+    // contents next time, and saved so again.
+    held_.byContents = FormatRowOf(held_.format).recognisedByContents && held_.format != GuessFormat(path);
     return true;
 }
 

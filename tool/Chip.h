@@ -12,12 +12,13 @@
 
 namespace rm4 {
 
-// The largest chip: what 16-bit addresses reach, and all the record
-// writers can address.
-inline constexpr std::size_t MaxChipSize = 0x10000;
+// The largest chip kept whole (a 128-Mbit flash part, far beyond any EPROM
+// the machine took); the save of a file that large still keeps it. A
+// raw file beyond it is read for its image alone.
+inline constexpr std::size_t MaxChipSize = std::size_t{16} << 20;
 
-// A chip's bytes as a file gives them, from address 0: raw binary as it
-// is, a record file up to the last byte it gives. Never shorter than the
+// A chip's bytes as a file gives them, from its first byte: raw binary as
+// it is, a record file from its base up to the last byte it gives. Never shorter than the
 // image. A record file may leave addresses out: those bytes are 0 and
 // marked as not given.
 struct ChipContents {

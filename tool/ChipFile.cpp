@@ -14,74 +14,48 @@ namespace rm4 {
 
 namespace {
 
-std::string_view AsText(std::span<const std::uint8_t> bytes)
+// Bytes past the image a format that holds the image alone leaves out.
+std::size_t GivenPastImage(const ChipContents& chip)
 {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+    if (chip.size() <= ImageSize)
+        return 0;
+    return static_cast<std::size_t>(
+        std::count(chip.given.begin() + static_cast<std::ptrdiff_t>(ImageSize), chip.given.end(), true));
 }
 
-// UTF-8 without a control character but tab, CR and LF.
-bool IsText(std::string_view text)
+// The format read strictly: the one chosen, or the record or text format
+// the ending names.
+std::optional<FileFormat> StrictFormat(std::optional<FileFormat> byEnding, const ReadChoice& choice)
 {
-    for (std::size_t pos = 0; pos < text.size();) {
-        const TextChar character = CharAt(text, pos);
-        if (character.kind == CharKind::Invalid)
-            return false;
-        if (character.kind == CharKind::Control && character.bytes != "\t" && character.bytes != "\r"
-            && character.bytes != "\n")
-            return false;
-        pos += character.bytes.size();
-    }
-    return true;
-}
-
-// The format whose lines start as the first line that counts does.
-std::optional<FileFormat> FirstLineFormat(std::string_view text)
-{
-    TextLines lines(text);
-    std::string_view line;
-    while (lines.next(line)) {
-        line = TrimStart(TrimEnd(line, " \t\r"), " \t");
-        if (line.empty())
-            continue;
-        if (line.front() == ':')
-            return FileFormat::IntelHex;
-        if (line.size() >= 2 && line[0] == 'S' && line[1] >= '0' && line[1] <= '9')
-            return FileFormat::SRecord;
-        if (line.front() == '#')
-            continue; // a comment of glyph text
-        const std::string_view word = line.substr(0, line.find_first_of(" \t"));
-        if (word == "slot" || word == "tail")
-            return FileFormat::Text;
-        return std::nullopt;
-    }
+    if (choice.format)
+        return choice.format;
+    if (byEnding && FormatRowOf(*byEnding).recognisedByContents)
+        return byEnding;
     return std::nullopt;
 }
 
-std::string FormatTitle(FileFormat format)
+// The contents read in a format, the image whole, or a FormatError.
+ChipFile ReadAs(const FormatRow& row, std::span<const std::uint8_t> contents, const ReadChoice& choice)
 {
-    switch (format) {
-    case FileFormat::IntelHex: return "Intel HEX";
-    case FileFormat::SRecord: return "S-record";
-    case FileFormat::Text: return "glyph text";
-    case FileFormat::Bin: break;
-    }
-    return "binary";
+    ChipFile file;
+    file.format = row.format;
+    file.chip = row.read(contents, choice.base, file.layout);
+    ChipImage(file.chip); // every byte of the image must be there
+    file.fileSize = contents.size();
+    return file;
 }
 
-bool IsRecordFormat(FileFormat format) { return format == FileFormat::IntelHex || format == FileFormat::SRecord; }
+// The image alone of a file too large to keep whole.
+ChipFile ImageOnly(std::span<const std::uint8_t> start, std::uint64_t fileSize)
+{
+    ChipFile file;
+    file.chip = WholeChip({start.begin(), start.begin() + static_cast<std::ptrdiff_t>(ImageSize)});
+    file.imageOnly = true;
+    file.fileSize = fileSize;
+    return file;
+}
 
 } // namespace
-
-FileFormat ContentFormat(std::span<const std::uint8_t> contents, FileFormat byEnding)
-{
-    const std::string_view text = AsText(contents);
-    const bool isText = IsText(text);
-    if (const std::optional<FileFormat> first = FirstLineFormat(text); first && (isText || *first == byEnding))
-        return *first;
-    if (isText && byEnding != FileFormat::Bin)
-        return byEnding;
-    return FileFormat::Bin;
-}
 
 NotValidFile::NotValidFile(FileFormat format, const std::string& fault)
     : FormatError(Concat("Not a valid ", FormatTitle(format), " file: ", fault))
@@ -90,49 +64,105 @@ NotValidFile::NotValidFile(FileFormat format, const std::string& fault)
 {
 }
 
-ChipFile ChipFileFromContents(std::span<const std::uint8_t> contents, FileFormat byEnding)
+ChipFile ChipFileFromContents(std::span<const std::uint8_t> contents, std::optional<FileFormat> byEnding,
+                              const ReadChoice& choice)
 {
-    ChipFile file;
-    file.format = ContentFormat(contents, byEnding);
-    if (file.format == FileFormat::Bin) {
-        if (contents.size() > MaxChipSize)
-            throw ImageIoError(io_message::FileTooLarge, EFBIG);
-        if (contents.size() < ImageSize)
-            throw ImageIoError(io_message::ReadPastEnd);
-        file.chip = WholeChip({contents.begin(), contents.end()});
-        return file;
-    }
-    const std::string_view text = AsText(contents);
-    try {
-        switch (file.format) {
-        case FileFormat::IntelHex: file.chip = ReadIntelHex(text, file.layout); break;
-        case FileFormat::SRecord: file.chip = ReadSRecord(text, file.layout); break;
-        case FileFormat::Text: {
-            const TBuf image = ReadGlyphText(text);
-            file.chip = WholeChip({image.begin(), image.end()});
-            break;
+    if (const std::optional<FileFormat> strict = StrictFormat(byEnding, choice)) {
+        const FormatRow& row = FormatRowOf(*strict);
+        if (!row.recognisedByContents && contents.size() > MaxChipSize)
+            return ImageOnly(contents, contents.size());
+        try {
+            return ReadAs(row, contents, choice);
+        } catch (const FormatError& fault) {
+            throw NotValidFile(row.format, fault.what());
         }
-        case FileFormat::Bin: break;
-        }
-        ChipImage(file.chip); // every byte of the image must be there
-    } catch (const FormatError& fault) {
-        throw NotValidFile(file.format, fault.what());
     }
-    return file;
+    for (const FormatRow& row : Formats()) {
+        if (!row.recognisedByContents)
+            continue;
+        try {
+            ChipFile file = ReadAs(row, contents, choice);
+            file.byContents = true;
+            return file;
+        } catch (const FormatError&) {
+            // not this format
+        }
+    }
+    if (contents.size() > MaxChipSize)
+        return ImageOnly(contents, contents.size());
+    return ReadAs(FormatRowOf(FileFormat::Bin), contents, choice);
 }
 
-ChipFile ReadChipFileByContents(const std::string& path)
+FileFormat ContentFormat(std::span<const std::uint8_t> contents, std::optional<FileFormat> byEnding)
+{
+    if (const std::optional<FileFormat> strict = StrictFormat(byEnding, {}))
+        return *strict;
+    for (const FormatRow& row : Formats()) {
+        if (!row.recognisedByContents)
+            continue;
+        try {
+            return ReadAs(row, contents, {}).format;
+        } catch (const FormatError&) {
+            // not this format
+        }
+    }
+    return FileFormat::Bin;
+}
+
+ChipFile ReadChipFileByRule(const std::string& path, const ReadChoice& choice)
 {
     // A device has no end to read up to (/dev/zero): its first 256 bytes
     // are the image, as they always were.
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode)) {
+    const bool known = ::stat(path.c_str(), &info) == 0;
+    if (known && S_ISCHR(info.st_mode)) {
         const TBuf image = LoadImageFile(path);
         ChipFile file;
         file.chip = WholeChip({image.begin(), image.end()});
+        file.fileSize = ImageSize;
         return file;
     }
-    return ChipFileFromContents(ReadFileBytes(path, MaxTextFileSize), GuessFormat(path));
+    const std::optional<FileFormat> byEnding = EndingFormat(path);
+    try {
+        return ChipFileFromContents(ReadFileBytes(path, MaxTextFileSize), byEnding, choice);
+    } catch (const ImageIoError& error) {
+        // Larger than any record or text file: raw bytes, of which the
+        // image is kept, when the rule reads them so and the file can be
+        // read again from its start.
+        if (error.code() != EFBIG || StrictFormat(byEnding, choice).value_or(FileFormat::Bin) != FileFormat::Bin
+            || !known || !S_ISREG(info.st_mode))
+            throw;
+        const TBuf image = LoadImageFile(path);
+        return ImageOnly(image, static_cast<std::uint64_t>(info.st_size));
+    }
+}
+
+ChipFile ReadChipFileByContents(const std::string& path) { return ReadChipFileByRule(path); }
+
+TBuf ReadImage(const std::string& path, const ReadChoice& choice)
+{
+    return ChipImage(ReadChipFileByRule(path, choice).chip);
+}
+
+std::vector<std::string> ReadingNotes(const ChipFile& file)
+{
+    std::vector<std::string> notes;
+    if (file.byContents)
+        notes.push_back(Concat("read as ", FormatTitle(file.format), " by its contents"));
+    if (FormatRowOf(file.format).hasRecordLayout && file.layout.base != 0)
+        notes.push_back(Concat("records start at ", ChipAddress(static_cast<std::size_t>(file.layout.base))));
+    if (file.imageOnly) {
+        notes.push_back(Concat("only the image of its ", std::to_string(file.fileSize),
+                               " bytes is held: more than the 16 MiB of the largest chip"));
+    }
+    return notes;
+}
+
+FileFormat SaveFormat(const std::string& path, const ChipFile& held)
+{
+    if (const std::optional<FileFormat> named = EndingFormat(path); named && FormatRowOf(*named).recognisedByContents)
+        return *named;
+    return held.byContents ? held.format : FileFormat::Bin;
 }
 
 ChipFileSave PrepareChipFileSave(const ChipFile& held, const TBuf& image, FileFormat format)
@@ -147,46 +177,35 @@ ChipFileSave PrepareChipFileSave(const ChipFile& held, const TBuf& image, FileFo
 
     ChipFileSave save;
     save.file.format = format;
-    switch (format) {
-    case FileFormat::Text:
-        save.bytesLeftOut = static_cast<std::size_t>(
-            std::count(chip.given.begin() + static_cast<std::ptrdiff_t>(ImageSize), chip.given.end(), true));
+    const FormatRow& row = FormatRowOf(format);
+    if (!row.holdsWholeChip) {
+        save.bytesLeftOut = GivenPastImage(chip);
         save.file.chip = WholeChip({image.begin(), image.end()});
-        break;
-    case FileFormat::Bin: {
+    } else if (!row.hasRecordLayout) {
+        // Every address is in the file: those left out get the fill byte.
         const auto gap = std::find(chip.given.begin(), chip.given.end(), false);
         save.gapsFilled = chip.missing(0, chip.size());
         save.firstGap = static_cast<std::size_t>(gap - chip.given.begin());
         save.file.chip = WholeChip(FitChip(chip, chip.size(), GapFill));
-        break;
-    }
-    case FileFormat::IntelHex:
-    case FileFormat::SRecord:
+    } else {
         save.file.chip = std::move(chip);
         if (held.format == format) {
             save.file.layout = held.layout;
-        } else if (IsRecordFormat(held.format)) {
-            const std::size_t longest
-                = format == FileFormat::IntelHex ? MaxIntelHexData : MaxSRecordData(save.file.layout.dataType);
-            save.file.layout.recordLength = std::min(held.layout.recordLength, longest);
+        } else if (FormatRowOf(held.format).hasRecordLayout) {
+            // The writer keeps a record within its format's longest.
+            save.file.layout.recordLength = held.layout.recordLength;
             save.file.layout.crLf = held.layout.crLf;
+            save.file.layout.base = held.layout.base;
         }
-        break;
     }
     save.contents = EncodeChipFile(save.file);
+    save.file.fileSize = save.contents.size();
     return save;
 }
 
 std::vector<std::uint8_t> EncodeChipFile(const ChipFile& file)
 {
-    const auto fromText = [](const std::string& text) { return std::vector<std::uint8_t>(text.begin(), text.end()); };
-    switch (file.format) {
-    case FileFormat::IntelHex: return fromText(WriteIntelHex(file.chip, file.layout));
-    case FileFormat::SRecord: return fromText(WriteSRecord(file.chip, file.layout));
-    case FileFormat::Text: return fromText(WriteGlyphText(ChipImage(file.chip)));
-    case FileFormat::Bin: break;
-    }
-    return FitChip(file.chip, file.chip.size(), GapFill);
+    return FormatRowOf(file.format).write(file.chip, file.layout);
 }
 
 } // namespace rm4

@@ -1,9 +1,9 @@
-// A chip as a file holds it, the way the editor opens and saves it: the
-// file read by what its contents are, whatever its name; remembered whole
-// (every byte after the image, the addresses a record file leaves out, how
-// its records are laid out); and written again with a new image at its
-// start, in the format a name asks for, by the readers and writers
-// `rm4font convert` uses.
+// A chip as a file holds it, the way the editor opens and saves it and
+// rm4font reads it: the file read by the one reading rule (see
+// ReadChipFileByRule); remembered whole (every byte after the image, the
+// addresses a record file leaves out and where its records lie); and
+// written again with a new image at its start, in the format a name asks
+// for, by the readers and writers `rm4font convert` uses.
 #pragma once
 
 #include "image/FontImage.h"
@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -24,24 +25,57 @@ struct ChipFile {
     FileFormat format = FileFormat::Bin;
     // The image at its start; never shorter than the image.
     ChipContents chip = WholeChip(std::vector<std::uint8_t>(ImageSize));
-    // How the records lie, for Intel HEX and S-records.
+    // How the records lie, for Intel HEX and S-records: their base
+    // address, their order and their layout.
     RecordLayout layout{};
+    // The format was found by the contents: the name's ending named no
+    // record or text format.
+    bool byContents = false;
+    // The file is larger than the largest chip kept whole: chip holds its
+    // image alone.
+    bool imageOnly = false;
+    std::uint64_t fileSize = 0; // bytes the file held when read
 };
 
-// The format a file's contents are in, its name's ending being the first
-// guess. A file is read as a record or glyph-text file when it looks like
-// one: its first line that is not blank (nor, for glyph text, a '#'
-// comment) starts as that format's lines do (':' for Intel HEX, 'S' and a
-// digit for S-records, the word "slot" or "tail" for glyph text), and it
-// is text (UTF-8 without any control character but tab, CR and LF) or its
-// ending names that format. Text whose ending names a format is read as
-// that format too. Anything else is raw binary: a chip dump holds bytes no
-// text has, even where its first byte is ':' or 'S'.
-FileFormat ContentFormat(std::span<const std::uint8_t> contents, FileFormat byEnding);
+// What the user chose about a file to read (rm4font --from and --base).
+struct ReadChoice {
+    std::optional<FileFormat> format{}; // read as this format, whatever the name says
+    std::optional<std::uint64_t> base{}; // records: the chip's first byte is here
+};
 
-// A file that looks like a record or glyph-text file (see ContentFormat)
-// and is not a valid one. what() is "Not a valid Intel HEX file: " and the
-// fault.
+// The one reading rule, for every input of the editor and rm4font: an
+// ending that names a record or text format (.hex, .s19, .txt, ...) is
+// read strictly as that format; .bin, no ending or an unknown ending is
+// read by its contents, as Intel HEX, S-records or glyph text when it
+// parses completely as one (ChipFile::byContents), and as raw bytes
+// otherwise. A format chosen is read strictly as that format.
+//
+// Raw bytes must hold the image ("Read past end of file"); a file larger
+// than the largest chip gives its image alone (ChipFile::imageOnly). A
+// record or glyph-text file that is not valid, or leaves out any byte of
+// the image, is a NotValidFile. A device (/dev/zero) gives the image
+// alone, from its first 256 bytes, as raw binary. Throws ImageIoError or
+// NotValidFile.
+ChipFile ReadChipFileByRule(const std::string& path, const ReadChoice& choice = {});
+ChipFile ChipFileFromContents(std::span<const std::uint8_t> contents, std::optional<FileFormat> byEnding,
+                              const ReadChoice& choice = {});
+// The same, for a path (the editor's name for the rule).
+ChipFile ReadChipFileByContents(const std::string& path);
+
+// The format the rule reads contents in, a name's ending naming byEnding;
+// a file that is not valid in it fails only when read.
+FileFormat ContentFormat(std::span<const std::uint8_t> contents, std::optional<FileFormat> byEnding);
+
+// The image at the start of a file read by the rule.
+TBuf ReadImage(const std::string& path, const ReadChoice& choice = {});
+
+// What the user should know of how a file was read, a note each: "read as
+// Intel HEX by its contents", "records start at $8000", "only the image of
+// its 20971520 bytes is held". None for a file read as its name says.
+std::vector<std::string> ReadingNotes(const ChipFile& file);
+
+// A file that the rule reads as a record or glyph-text file and that is
+// not a valid one. what() is "Not a valid Intel HEX file: " and the fault.
 class NotValidFile : public FormatError {
 public:
     NotValidFile(FileFormat format, const std::string& fault);
@@ -55,18 +89,11 @@ private:
     std::string fault_;
 };
 
-// The file read as its contents say, strictly: raw binary must hold the
-// image ("Read past end of file") and fit the 64 KiB of the largest chip
-// ("File too large"); a record or glyph-text file must be valid and give
-// every byte of the image, or it is a NotValidFile. Throws ImageIoError or
-// NotValidFile. A device (/dev/zero) gives the image alone, from its
-// first 256 bytes, as raw binary.
-ChipFile ReadChipFileByContents(const std::string& path);
-ChipFile ChipFileFromContents(std::span<const std::uint8_t> contents, FileFormat byEnding);
-
-// The byte raw binary holds where a record file left an address out, as
-// rm4font convert fills it: an erased EPROM's.
-inline constexpr std::uint8_t GapFill = 0xFF;
+// The format a save to the path writes: the one its ending names where
+// that is a record or text format; else (.bin, no ending, another ending)
+// the one the file held was read in when its contents told it, so that a
+// file read by its contents keeps its format; else raw binary.
+FileFormat SaveFormat(const std::string& path, const ChipFile& held);
 
 // A save of the held chip with a new image, in a format.
 struct ChipFileSave {
@@ -82,8 +109,8 @@ struct ChipFileSave {
 };
 
 // Every byte of the chip held as it was but the image; a record file keeps
-// its layout when saved in its own format, its record length and line ends
-// in the other. The chip must fit the 64 KiB of the largest.
+// its base and layout when saved in its own format, its base, record
+// length and line ends in the other.
 ChipFileSave PrepareChipFileSave(const ChipFile& held, const TBuf& image, FileFormat format);
 
 // The file's contents in its format.

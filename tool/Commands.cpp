@@ -12,9 +12,25 @@ namespace rm4 {
 
 namespace {
 
-FileFormat FormatOf(const std::optional<FileFormat>& given, const std::string& path)
+// The file read by the rule, a record or text file's fault in rm4font's
+// words.
+ChipFile ReadChip(const std::string& path, const ReadChoice& choice)
 {
-    return given ? *given : GuessFormat(path);
+    try {
+        return ReadChipFileByRule(path, choice);
+    } catch (const NotValidFile& error) {
+        throw FormatError(error.fault());
+    }
+}
+
+// A command that carries every byte of a chip cannot take a file of which
+// only the image is held.
+void RequireWholeChip(const std::string& path, const ChipFile& file)
+{
+    if (file.imageOnly) {
+        throw FileError(path, Concat(std::to_string(file.fileSize),
+                                     " bytes, more than the 16 MiB of the largest chip rm4font carries whole"));
+    }
 }
 
 } // namespace
@@ -25,6 +41,9 @@ std::optional<std::size_t> ParseSize(std::string_view text)
     if (text.ends_with('K') || text.ends_with('k')) {
         text.remove_suffix(1);
         factor = 1024;
+    } else if (text.ends_with('M') || text.ends_with('m')) {
+        text.remove_suffix(1);
+        factor = 1024 * 1024;
     }
     const std::optional<unsigned long> value = ParseNumber(text);
     if (!value || *value > (1UL << 30))
@@ -40,6 +59,14 @@ std::optional<std::uint8_t> ParseByte(std::string_view text)
     return static_cast<std::uint8_t>(*value);
 }
 
+std::optional<std::uint64_t> ParseAddress(std::string_view text)
+{
+    const std::optional<unsigned long> value = ParseNumber(text);
+    if (!value || *value > 0xFFFFFFFFUL)
+        return std::nullopt;
+    return *value;
+}
+
 std::optional<int> ParseSlotOffset(std::string_view text)
 {
     const std::optional<unsigned long> value = ParseNumber(text);
@@ -48,9 +75,27 @@ std::optional<int> ParseSlotOffset(std::string_view text)
     return static_cast<int>(*value);
 }
 
-TBuf LoadImageNamed(const std::string& path)
+ChipFile ReadChipNamed(const std::string& path, const ReadChoice& choice)
 {
-    return WithFileName(path, [&] { return ReadImage(path); });
+    return WithFileName(path, [&] { return ReadChip(path, choice); });
+}
+
+TBuf LoadImageNamed(const std::string& path, const ReadChoice& choice)
+{
+    return ChipImage(ReadChipNamed(path, choice).chip);
+}
+
+void WriteReadingNotes(std::ostream& err, const std::string& path, const ChipFile& file)
+{
+    for (const std::string& note : ReadingNotes(file))
+        err << "rm4font: note: " << FileError(path, note).what() << '\n';
+}
+
+ChipFile ReadChipNoted(const std::string& path, const ReadChoice& choice, std::ostream& err)
+{
+    ChipFile file = ReadChipNamed(path, choice);
+    WriteReadingNotes(err, path, file);
+    return file;
 }
 
 ChipContents LoadChipNamed(const std::string& path, FileFormat format)
@@ -79,11 +124,11 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err)
             out << (first ? "\n" : ",\n"); // a file to a line
         first = false;
         const std::string name = SafeText(file);
-        ChipContents chip;
+        ChipFile read;
         TBuf image{};
         try {
-            chip = ReadChipFile(file, GuessFormat(file));
-            image = ChipImage(chip);
+            read = ReadChip(file, options.read);
+            image = ChipImage(read.chip);
         } catch (const std::runtime_error& error) { // ImageIoError, FormatError
             failed = true;
             err << "rm4font: " << FileError(file, error.what()).what() << '\n';
@@ -91,8 +136,9 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err)
                 WriteCheckJsonError(out, file, SafeText(FileProblem(file, error.what())));
             continue;
         }
+        WriteReadingNotes(err, file, read);
         const std::vector<Problem> found = CheckImage(image);
-        const PastImage past = BytesPastImage(chip, options.fill);
+        const PastImage past = BytesPastImage(read.chip, options.fill);
         problems = problems || !found.empty();
         if (options.json) {
             WriteCheckJson(out, file, found, past);
@@ -112,7 +158,7 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err)
 
 int RunShow(const ShowOptions& options, std::ostream& out, std::ostream& err)
 {
-    const ChipContents chip = LoadChipNamed(options.file, GuessFormat(options.file));
+    const ChipContents chip = ReadChipNoted(options.file, options.read, err).chip;
     const TBuf image = ImageNamed(options.file, chip);
     out << (options.slot ? ShowSlot(image, *options.slot, options.ascii) : ShowImage(image, options.ascii));
     if (const std::string note = DescribePastImage(BytesPastImage(chip, options.fill)); !note.empty())
@@ -122,7 +168,13 @@ int RunShow(const ShowOptions& options, std::ostream& out, std::ostream& err)
 
 int RunDump(const std::string& file, std::ostream& out)
 {
-    for (const std::string& line : HexDumpLines(LoadImageNamed(file)))
+    std::ostream nowhere(nullptr);
+    return RunDump(file, {}, out, nowhere);
+}
+
+int RunDump(const std::string& file, const ReadChoice& read, std::ostream& out, std::ostream& err)
+{
+    for (const std::string& line : HexDumpLines(ChipImage(ReadChipNoted(file, read, err).chip)))
         out << line << '\n';
     return ExitOk;
 }
@@ -148,9 +200,11 @@ std::vector<std::uint8_t> FitChipNamed(const std::string& path, const ChipConten
 
 int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& err)
 {
-    const FileFormat from = FormatOf(options.from, options.in);
-    const FileFormat to = FormatOf(options.to, options.out);
-    const ChipContents chip = LoadChipNamed(options.in, from);
+    const ChipFile in = ReadChipNoted(options.in, {options.from, options.base}, err);
+    RequireWholeChip(options.in, in);
+    const FileFormat from = in.format;
+    const FileFormat to = options.to.value_or(GuessFormat(options.out));
+    const ChipContents& chip = in.chip;
     if (to == FileFormat::Text) {
         if (options.size && *options.size != ImageSize)
             throw FormatError("glyph text holds the 256-byte image alone; no other size applies");
@@ -166,7 +220,8 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
         err << "rm4font: note: " << SafeText(options.in) << " gives " << kept - left << " of " << BytesUpTo(kept)
             << "; the others are $" << HexText(options.fill, 2) << '\n';
     }
-    const std::vector<std::uint8_t> encoded = EncodeChip(to, bytes, {options.countRecord});
+    const std::vector<std::uint8_t> encoded
+        = EncodeChip(to, bytes, {options.countRecord, options.base.value_or(in.layout.base)});
     WithFileName(options.out, [&] { SaveFileBytes(options.out, encoded); });
     out << SafeText(options.in) << " (" << FormatName(from) << ") -> " << SafeText(options.out) << " ("
         << FormatName(to) << "), " << size << " bytes";
@@ -180,9 +235,20 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
 
 int RunDiff(const std::string& a, const std::string& b, bool ascii, std::ostream& out)
 {
-    const ChipContents chipA = LoadChipNamed(a, GuessFormat(a));
+    std::ostream nowhere(nullptr);
+    return RunDiff(a, b, ascii, {}, out, nowhere);
+}
+
+int RunDiff(const std::string& a, const std::string& b, bool ascii, const ReadChoice& read, std::ostream& out,
+            std::ostream& err)
+{
+    const ChipFile fileA = ReadChipNoted(a, read, err);
+    RequireWholeChip(a, fileA);
+    const ChipContents& chipA = fileA.chip;
     const TBuf imageA = ImageNamed(a, chipA);
-    const ChipContents chipB = LoadChipNamed(b, GuessFormat(b));
+    const ChipFile fileB = ReadChipNoted(b, read, err);
+    RequireWholeChip(b, fileB);
+    const ChipContents& chipB = fileB.chip;
     const TBuf imageB = ImageNamed(b, chipB);
     const std::string text
         = FormatDiff(SafeText(a), imageA, SafeText(b), imageB, ascii, CompareBytesPastImage(chipA, chipB));
@@ -192,8 +258,16 @@ int RunDiff(const std::string& a, const std::string& b, bool ascii, std::ostream
 
 int RunSum(const SumOptions& options, std::ostream& out)
 {
+    std::ostream nowhere(nullptr);
+    return RunSum(options, out, nowhere);
+}
+
+int RunSum(const SumOptions& options, std::ostream& out, std::ostream& err)
+{
     const std::string& file = options.file;
-    const ChipContents chip = LoadChipNamed(file, GuessFormat(file));
+    const ChipFile read = ReadChipNoted(file, options.read, err);
+    RequireWholeChip(file, read);
+    const ChipContents& chip = read.chip;
     const TBuf image = ImageNamed(file, chip);
     const auto line = [&](std::span<const std::uint8_t> bytes, const std::string& what) {
         out << SafeText(file) << ": sum " << HexText(ByteSum(bytes), 4) << "  crc32 " << HexText(Crc32(bytes), 8)
@@ -236,11 +310,14 @@ int RunRecover(const RecoverOptions& options, std::ostream& report, std::ostream
     }
     const FileFormat to = GuessFormat(options.out);
     std::optional<ReadStack> stack;
+    std::uint64_t base = 0; // the first read's: records are written again there
     // One read in memory at a time: only the counts of its bits stay.
     for (const std::string& path : options.reads) {
-        const FileFormat format = GuessFormat(path);
-        const ChipContents chip = LoadChipNamed(path, format);
+        const ChipFile read = ReadChipNoted(path, options.read, err);
+        RequireWholeChip(path, read);
+        const ChipContents& chip = read.chip;
         if (!stack) {
+            base = read.layout.base;
             if (to == FileFormat::Text && chip.size() != ImageSize) {
                 throw FileError(options.out,
                                 Concat("glyph text holds the 256-byte image alone; the reads hold ",
@@ -253,7 +330,7 @@ int RunRecover(const RecoverOptions& options, std::ostream& report, std::ostream
                                    std::to_string(chip.size()), "; all must be reads of the same chip"));
         }
         // Only a record file can leave bytes out.
-        const bool records = format == FileFormat::IntelHex || format == FileFormat::SRecord;
+        const bool records = FormatRowOf(read.format).hasRecordLayout;
         if (const std::size_t left = records ? chip.missing(0, chip.size()) : 0; left != 0) {
             err << "rm4font: note: " << SafeText(path) << " gives " << chip.size() - left << " of "
                 << BytesUpTo(chip.size()) << "; the others are taken as $" << HexText(options.fill, 2) << '\n';
@@ -263,7 +340,7 @@ int RunRecover(const RecoverOptions& options, std::ostream& report, std::ostream
         }
     }
     const Recovery recovery = Recover(*stack, options.rule, options.fill);
-    const std::vector<std::uint8_t> encoded = EncodeChip(to, recovery.chip, {});
+    const std::vector<std::uint8_t> encoded = EncodeChip(to, recovery.chip, {false, base});
     WithFileName(options.out, [&] { SaveFileBytes(options.out, encoded); });
     const RecoverFiles files{options.reads, options.out, to};
     if (options.json)
@@ -275,10 +352,17 @@ int RunRecover(const RecoverOptions& options, std::ostream& report, std::ostream
 
 Preview PreparePreview(const PreviewOptions& options)
 {
+    std::ostream nowhere(nullptr);
+    return PreparePreview(options, nowhere);
+}
+
+Preview PreparePreview(const PreviewOptions& options, std::ostream& err)
+{
     Preview preview;
-    preview.letters = LoadImageNamed(options.file);
+    preview.letters = ChipImage(ReadChipNoted(options.file, options.read, err).chip);
     preview.oneImage = !options.figures;
-    preview.figures = options.figures ? LoadImageNamed(*options.figures) : preview.letters;
+    preview.figures
+        = options.figures ? ChipImage(ReadChipNoted(*options.figures, options.read, err).chip) : preview.letters;
     preview.sent = EncodeText(options.text, options.variant, options.width);
     return preview;
 }

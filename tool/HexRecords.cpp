@@ -73,40 +73,74 @@ void CheckSum(std::uint8_t have, std::uint8_t want, int line)
     }
 }
 
-// The chip being filled, with a note of which bytes a record gave. It
-// grows to the last byte given.
+// The data records of a file as they come, then the chip they give. The
+// chip starts at the base: the lowest address a record gives unless one
+// is asked for, and grows to the last byte given.
 class Chip {
 public:
-    void put(std::uint64_t address, std::uint8_t value, int line)
+    void put(std::uint64_t address, std::span<const std::uint8_t> bytes, int line)
     {
-        if (address >= MaxChipSize) {
-            throw FormatError(line,
-                              Concat("data at ", ChipAddress(static_cast<std::size_t>(address)),
-                                     " lies beyond the 64 KiB of the largest chip"));
-        }
-        const auto at = static_cast<std::size_t>(address);
-        if (at >= chip_.size()) {
-            chip_.bytes.resize(at + 1, 0);
-            chip_.given.resize(at + 1, false);
-        }
-        if (chip_.given[at])
-            throw FormatError(line, Concat("data at ", ChipAddress(at), " given twice"));
-        chip_.given[at] = true;
-        chip_.bytes[at] = value;
+        records_.push_back({address, data_.size(), bytes.size(), line});
+        data_.insert(data_.end(), bytes.begin(), bytes.end());
     }
 
-    ChipContents finish() &&
+    ChipContents finish(std::optional<std::uint64_t> base, RecordLayout& layout) &&
     {
-        if (chip_.size() < ImageSize) {
-            chip_.bytes.resize(ImageSize, 0);
-            chip_.given.resize(ImageSize, false);
+        std::uint64_t lowest = 0;
+        if (!records_.empty()) {
+            lowest = std::ranges::min(records_, {}, &Record::address).address;
         }
-        return std::move(chip_);
+        const std::uint64_t start = base.value_or(lowest);
+        std::uint64_t end = start + ImageSize;
+        for (const Record& record : records_) {
+            if (record.address < start) {
+                throw FormatError(record.line, Concat("data at ", ChipAddress(record.address), " lies before ",
+                                                      ChipAddress(start), ", where the chip starts"));
+            }
+            if (record.address + record.count - start > MaxChipSize) {
+                const std::uint64_t beyond = std::max(record.address, start + MaxChipSize);
+                throw FormatError(record.line,
+                                  Concat("data at ", ChipAddress(beyond), " lies beyond the 16 MiB of the largest chip",
+                                         start == 0 ? "" : Concat(" from ", ChipAddress(start))));
+            }
+            end = std::max(end, record.address + record.count);
+        }
+        ChipContents chip;
+        chip.bytes.assign(static_cast<std::size_t>(end - start), 0);
+        chip.given.assign(chip.bytes.size(), false);
+        layout.base = start;
+        layout.records.clear();
+        layout.records.reserve(records_.size());
+        for (const Record& record : records_) {
+            const auto offset = static_cast<std::size_t>(record.address - start);
+            for (std::size_t i = 0; i < record.count; ++i) {
+                if (chip.given[offset + i]) {
+                    throw FormatError(record.line,
+                                      Concat("data at ", ChipAddress(record.address + i), " given twice"));
+                }
+                chip.given[offset + i] = true;
+                chip.bytes[offset + i] = data_[record.at + i];
+            }
+            if (record.count != 0)
+                layout.records.push_back({offset, record.count});
+        }
+        return chip;
     }
 
 private:
-    ChipContents chip_;
+    struct Record {
+        std::uint64_t address;
+        std::size_t at; // in data_
+        std::size_t count;
+        int line;
+    };
+    std::vector<Record> records_;
+    std::vector<std::uint8_t> data_;
 };
+
+// A DOS end of file (Ctrl-Z, as old programmer software writes after the
+// end record) ends the text: what follows it is not read.
+std::string_view BeforeDosEnd(std::string_view text) { return text.substr(0, text.find('\x1A')); }
 
 void CheckNothingAfterEnd(RecordLines& lines)
 {
@@ -136,14 +170,15 @@ ChipContents ReadSRecord(std::string_view text)
     return ReadSRecord(text, layout);
 }
 
-ChipContents ReadIntelHex(std::string_view text, RecordLayout& layout)
+ChipContents ReadIntelHex(std::string_view text, RecordLayout& layout, std::optional<std::uint64_t> base)
 {
+    text = BeforeDosEnd(text);
     layout = RecordLayout{};
     layout.crLf = EndsLinesWithCrLf(text);
     std::size_t longest = 0;
     Chip chip;
     RecordLines lines(text);
-    std::uint64_t base = 0; // from extended segment or linear address records
+    std::uint64_t window = 0; // from extended segment or linear address records
     std::string_view line;
     while (lines.next(line)) {
         const int number = lines.number();
@@ -170,8 +205,7 @@ ChipContents ReadIntelHex(std::string_view text, RecordLayout& layout)
         };
         switch (record[3]) {
         case 0x00:
-            for (std::size_t i = 0; i < count; ++i)
-                chip.put(base + address + i, data[i], number);
+            chip.put(window + address, {data, count}, number);
             longest = std::max(longest, count);
             break;
         case 0x01:
@@ -179,16 +213,16 @@ ChipContents ReadIntelHex(std::string_view text, RecordLayout& layout)
             CheckNothingAfterEnd(lines);
             if (longest != 0)
                 layout.recordLength = longest;
-            return std::move(chip).finish();
+            return std::move(chip).finish(base, layout);
         case 0x02:
             wantCount(2);
-            base = (data[0] * 256ULL + data[1]) << 4;
+            window = (data[0] * 256ULL + data[1]) << 4;
             if (layout.addressRecord == 0)
                 layout.addressRecord = record[3];
             break;
         case 0x04:
             wantCount(2);
-            base = (data[0] * 256ULL + data[1]) << 16;
+            window = (data[0] * 256ULL + data[1]) << 16;
             if (layout.addressRecord == 0)
                 layout.addressRecord = record[3];
             break;
@@ -205,8 +239,9 @@ ChipContents ReadIntelHex(std::string_view text, RecordLayout& layout)
     throw FormatError(lines.end(), "no end record: the file is cut short");
 }
 
-ChipContents ReadSRecord(std::string_view text, RecordLayout& layout)
+ChipContents ReadSRecord(std::string_view text, RecordLayout& layout, std::optional<std::uint64_t> base)
 {
+    text = BeforeDosEnd(text);
     layout = RecordLayout{};
     layout.crLf = EndsLinesWithCrLf(text);
     layout.header.reset();
@@ -252,8 +287,7 @@ ChipContents ReadSRecord(std::string_view text, RecordLayout& layout)
         case 1:
         case 2:
         case 3:
-            for (std::size_t i = 0; i < dataCount; ++i)
-                chip.put(address + i, record[dataStart + i], number);
+            chip.put(address, std::span<const std::uint8_t>(record).subspan(dataStart, dataCount), number);
             ++dataRecords;
             counted = false;
             longest = std::max(longest, dataCount);
@@ -280,7 +314,7 @@ ChipContents ReadSRecord(std::string_view text, RecordLayout& layout)
             layout.startAddress = static_cast<std::uint32_t>(address);
             if (longest != 0)
                 layout.recordLength = longest;
-            return std::move(chip).finish();
+            return std::move(chip).finish(base, layout);
         }
     }
     // Some tools end with the count record alone; when it comes last it
@@ -289,7 +323,7 @@ ChipContents ReadSRecord(std::string_view text, RecordLayout& layout)
         layout.endType = 0;
         if (longest != 0)
             layout.recordLength = longest;
-        return std::move(chip).finish();
+        return std::move(chip).finish(base, layout);
     }
     throw FormatError(lines.end(), "no end record: the file is cut short");
 }
@@ -299,7 +333,7 @@ namespace {
 void CheckWritable(std::size_t size)
 {
     if (size > MaxChipSize)
-        throw std::invalid_argument("more than 64 KiB cannot be written with 16-bit addresses");
+        throw std::invalid_argument("more than the 16 MiB of the largest chip");
 }
 
 // One record: the bytes in hexadecimal with the checksum that ends it.
@@ -333,12 +367,38 @@ void AppendBigEndian(std::vector<std::uint8_t>& fields, std::uint64_t value, std
         fields.push_back(static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF));
 }
 
-// Calls record(start, count) for each data record of the chip: every run
-// of bytes it gives, split into records of at most `length` bytes.
-template <typename Record>
-void ForEachDataRecord(const ChipContents& chip, std::size_t length, Record record)
+// Whether the records of the file read give exactly the bytes the chip
+// gives, each at most `length` long: they are then written again as they
+// came, in their order.
+bool RecordsFit(const ChipContents& chip, const std::vector<RecordSpan>& records, std::size_t length)
+{
+    if (records.empty())
+        return false;
+    std::vector<bool> seen(chip.size(), false);
+    std::size_t total = 0;
+    for (const RecordSpan& record : records) {
+        if (record.count == 0 || record.count > length || record.start > chip.size()
+            || record.count > chip.size() - record.start)
+            return false;
+        for (std::size_t at = record.start; at < record.start + record.count; ++at) {
+            if (!chip.given[at] || seen[at])
+                return false;
+            seen[at] = true;
+        }
+        total += record.count;
+    }
+    return total == static_cast<std::size_t>(std::count(chip.given.begin(), chip.given.end(), true));
+}
+
+// The data records to write: those of the file read when they still fit
+// the chip, or else every run of bytes the chip gives, split into records
+// of at most `length` bytes from its start.
+std::vector<RecordSpan> DataRecords(const ChipContents& chip, const RecordLayout& layout, std::size_t length)
 {
     length = std::max<std::size_t>(length, 1);
+    if (RecordsFit(chip, layout.records, length))
+        return layout.records;
+    std::vector<RecordSpan> records;
     std::size_t at = 0;
     while (at < chip.size()) {
         if (!chip.given[at]) {
@@ -348,9 +408,10 @@ void ForEachDataRecord(const ChipContents& chip, std::size_t length, Record reco
         std::size_t count = 0;
         while (count < length && at + count < chip.size() && chip.given[at + count])
             ++count;
-        record(at, count);
+        records.push_back({at, count});
         at += count;
     }
+    return records;
 }
 
 std::span<const std::uint8_t> BytesOf(const ChipContents& chip, std::size_t start, std::size_t count)
@@ -358,21 +419,50 @@ std::span<const std::uint8_t> BytesOf(const ChipContents& chip, std::size_t star
     return std::span<const std::uint8_t>(chip.bytes).subspan(start, count);
 }
 
+constexpr std::uint64_t Window = 0x10000; // what a 16-bit address reaches
+
 } // namespace
 
 std::string WriteIntelHex(const ChipContents& chip, const RecordLayout& layout)
 {
     CheckWritable(chip.size());
+    if (layout.base + chip.size() > (std::uint64_t{1} << 32))
+        throw std::invalid_argument("Intel HEX addresses end at 4 GiB");
     std::string text;
-    if (layout.addressRecord == 0x02 || layout.addressRecord == 0x04)
-        text += Record(":", {0x02, 0x00, 0x00, layout.addressRecord, 0x00, 0x00}, false, layout.crLf);
-    ForEachDataRecord(chip, std::min(layout.recordLength, MaxIntelHexData), [&](std::size_t start, std::size_t count) {
-        std::vector<std::uint8_t> fields{static_cast<std::uint8_t>(count)};
-        AppendBigEndian(fields, start, 2);
-        fields.push_back(0x00);
-        Append(fields, BytesOf(chip, start, count));
+    // The 64 KiB window the addresses of data records count from: set by
+    // an extended linear address record, or by an extended segment address
+    // record where the file read had those and they reach (1 MiB).
+    bool windowSet = false;
+    std::uint64_t window = 0;
+    const bool segments = layout.addressRecord == 0x02 && layout.base + chip.size() <= 0x100000;
+    const auto setWindow = [&](std::uint64_t address) {
+        const std::uint64_t wanted = address & ~(Window - 1);
+        if (windowSet ? wanted == window : (wanted == 0 && layout.addressRecord == 0))
+            return;
+        window = wanted;
+        windowSet = true;
+        const std::uint8_t type = segments ? 0x02 : 0x04;
+        const std::uint64_t value = segments ? window >> 4 : window >> 16;
+        std::vector<std::uint8_t> fields{0x02, 0x00, 0x00, type};
+        AppendBigEndian(fields, value, 2);
         text += Record(":", fields, false, layout.crLf);
-    });
+    };
+    for (RecordSpan record : DataRecords(chip, layout, std::min(layout.recordLength, MaxIntelHexData))) {
+        while (record.count != 0) {
+            const std::uint64_t address = layout.base + record.start;
+            setWindow(address);
+            // A record never runs past its window.
+            const auto count = static_cast<std::size_t>(
+                std::min<std::uint64_t>(record.count, window + Window - address));
+            std::vector<std::uint8_t> fields{static_cast<std::uint8_t>(count)};
+            AppendBigEndian(fields, address - window, 2);
+            fields.push_back(0x00);
+            Append(fields, BytesOf(chip, record.start, count));
+            text += Record(":", fields, false, layout.crLf);
+            record.start += count;
+            record.count -= count;
+        }
+    }
     if (layout.startRecord == 0x03 || layout.startRecord == 0x05) {
         std::vector<std::uint8_t> fields{0x04, 0x00, 0x00, layout.startRecord};
         AppendBigEndian(fields, layout.startAddress, 4);
@@ -385,7 +475,19 @@ std::string WriteIntelHex(const ChipContents& chip, const RecordLayout& layout)
 std::string WriteSRecord(const ChipContents& chip, const RecordLayout& layout)
 {
     CheckWritable(chip.size());
-    const int dataType = layout.dataType >= 1 && layout.dataType <= 3 ? layout.dataType : 1;
+    const std::uint64_t last = layout.base + chip.size() - 1;
+    if (last >= (std::uint64_t{1} << 32))
+        throw std::invalid_argument("S-record addresses end at 4 GiB");
+    // The data records' type: the file's own, or the smallest whose
+    // addresses reach the chip's last byte; the end record's goes with it.
+    const int reaching = last <= 0xFFFF ? 1 : last <= 0xFFFFFF ? 2 : 3;
+    int dataType = layout.dataType >= 1 && layout.dataType <= 3 ? layout.dataType : 1;
+    int endType = layout.endType;
+    if (dataType < reaching) {
+        dataType = reaching;
+        if (endType != 0)
+            endType = 10 - dataType;
+    }
     const std::size_t addressBytes = static_cast<std::size_t>(dataType) + 1;
     std::string text;
     if (layout.header) {
@@ -398,42 +500,49 @@ std::string WriteSRecord(const ChipContents& chip, const RecordLayout& layout)
     }
     const std::string dataStart = Concat("S", std::to_string(dataType));
     std::size_t records = 0;
-    const std::size_t length = std::min(layout.recordLength, MaxSRecordData(dataType));
-    ForEachDataRecord(chip, length, [&](std::size_t start, std::size_t count) {
-        std::vector<std::uint8_t> fields{static_cast<std::uint8_t>(count + addressBytes + 1)};
-        AppendBigEndian(fields, start, addressBytes);
-        Append(fields, BytesOf(chip, start, count));
+    for (const RecordSpan& record : DataRecords(chip, layout, std::min(layout.recordLength, MaxSRecordData(dataType)))) {
+        std::vector<std::uint8_t> fields{static_cast<std::uint8_t>(record.count + addressBytes + 1)};
+        AppendBigEndian(fields, layout.base + record.start, addressBytes);
+        Append(fields, BytesOf(chip, record.start, record.count));
         text += Record(dataStart, fields, true, layout.crLf);
         ++records;
-    });
-    if (layout.countType == 5 || layout.countType == 6) {
-        const std::size_t countBytes = layout.countType == 5 ? 2 : 3;
+    }
+    int countType = layout.countType;
+    if (countType == 5 && records > 0xFFFF)
+        countType = 6;
+    if (countType == 5 || countType == 6) {
+        const std::size_t countBytes = countType == 5 ? 2 : 3;
         std::vector<std::uint8_t> fields{static_cast<std::uint8_t>(countBytes + 1)};
         AppendBigEndian(fields, records, countBytes);
-        text += Record(Concat("S", std::to_string(layout.countType)), fields, true, layout.crLf);
+        text += Record(Concat("S", std::to_string(countType)), fields, true, layout.crLf);
     }
-    if (layout.endType >= 7 && layout.endType <= 9) {
-        const auto endBytes = static_cast<std::size_t>(11 - layout.endType); // S7 4, S8 3, S9 2
+    if (endType >= 7 && endType <= 9) {
+        const auto endBytes = static_cast<std::size_t>(11 - endType); // S7 4, S8 3, S9 2
         std::vector<std::uint8_t> fields{static_cast<std::uint8_t>(endBytes + 1)};
         AppendBigEndian(fields, layout.startAddress, endBytes);
-        text += Record(Concat("S", std::to_string(layout.endType)), fields, true, layout.crLf);
-    } else if (layout.countType == 0) {
+        text += Record(Concat("S", std::to_string(endType)), fields, true, layout.crLf);
+    } else if (countType == 0) {
         // Without an end or count record the file would not read back.
-        text += Record("S9", {0x03, 0x00, 0x00}, true, layout.crLf);
+        std::vector<std::uint8_t> fields{static_cast<std::uint8_t>(addressBytes + 1)};
+        AppendBigEndian(fields, 0, addressBytes);
+        text += Record(Concat("S", std::to_string(10 - dataType)), fields, true, layout.crLf);
     }
     return text;
 }
 
-std::string WriteIntelHex(std::span<const std::uint8_t> bytes)
-{
-    CheckWritable(bytes.size());
-    return WriteIntelHex(WholeChip({bytes.begin(), bytes.end()}), RecordLayout{});
-}
-
-std::string WriteSRecord(std::span<const std::uint8_t> bytes, bool countRecord)
+std::string WriteIntelHex(std::span<const std::uint8_t> bytes, std::uint64_t base)
 {
     CheckWritable(bytes.size());
     RecordLayout layout;
+    layout.base = base;
+    return WriteIntelHex(WholeChip({bytes.begin(), bytes.end()}), layout);
+}
+
+std::string WriteSRecord(std::span<const std::uint8_t> bytes, bool countRecord, std::uint64_t base)
+{
+    CheckWritable(bytes.size());
+    RecordLayout layout;
+    layout.base = base;
     layout.countType = countRecord ? 5 : 0;
     return WriteSRecord(WholeChip({bytes.begin(), bytes.end()}), layout);
 }

@@ -2,7 +2,6 @@
 
 #include "image/ImageFile.h"
 #include "tool/GlyphText.h"
-#include "tool/HexRecords.h"
 #include "tool/Text.h"
 #include "tool/ToolErrors.h"
 
@@ -25,117 +24,155 @@ std::string Lower(std::string_view text)
     return lower;
 }
 
-std::string_view AsText(const std::vector<std::uint8_t>& bytes)
+std::string_view AsText(std::span<const std::uint8_t> bytes)
 {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+std::vector<std::uint8_t> FromText(const std::string& text) { return {text.begin(), text.end()}; }
+
+ChipContents ReadRaw(std::span<const std::uint8_t> contents, std::optional<std::uint64_t> /*base*/,
+                     RecordLayout& /*layout*/)
+{
+    if (contents.size() < ImageSize)
+        throw ImageIoError(io_message::ReadPastEnd);
+    return WholeChip({contents.begin(), contents.end()});
+}
+
+std::vector<std::uint8_t> WriteRaw(const ChipContents& chip, const RecordLayout& /*layout*/)
+{
+    return FitChip(chip, chip.size(), GapFill);
+}
+
+ChipContents ReadIntel(std::span<const std::uint8_t> contents, std::optional<std::uint64_t> base,
+                       RecordLayout& layout)
+{
+    return ReadIntelHex(AsText(contents), layout, base);
+}
+
+std::vector<std::uint8_t> WriteIntel(const ChipContents& chip, const RecordLayout& layout)
+{
+    return FromText(WriteIntelHex(chip, layout));
+}
+
+ChipContents ReadMotorola(std::span<const std::uint8_t> contents, std::optional<std::uint64_t> base,
+                          RecordLayout& layout)
+{
+    return ReadSRecord(AsText(contents), layout, base);
+}
+
+std::vector<std::uint8_t> WriteMotorola(const ChipContents& chip, const RecordLayout& layout)
+{
+    return FromText(WriteSRecord(chip, layout));
+}
+
+ChipContents ReadText(std::span<const std::uint8_t> contents, std::optional<std::uint64_t> /*base*/,
+                      RecordLayout& /*layout*/)
+{
+    const TBuf image = ReadGlyphText(AsText(contents));
+    return WholeChip({image.begin(), image.end()});
+}
+
+std::vector<std::uint8_t> WriteText(const ChipContents& chip, const RecordLayout& /*layout*/)
+{
+    if (chip.size() != ImageSize)
+        throw std::invalid_argument("glyph text holds the 256-byte image only");
+    return FromText(WriteGlyphText(ChipImage(chip)));
+}
+
+constexpr std::array<std::string_view, 1> BinEndings{"bin"};
+constexpr std::array<std::string_view, 3> IntelEndings{"hex", "ihx", "ihex"};
+constexpr std::array<std::string_view, 6> MotorolaEndings{"srec", "s19", "s28", "s37", "mot", "mhx"};
+constexpr std::array<std::string_view, 1> TextEndings{"txt"};
+
+// clang-format off
+constexpr std::array<FormatRow, 4> Table{{
+    // format              name    endings          title         filter title   reader        writer         by contents  whole chip  records
+    {FileFormat::Bin,      "bin",  BinEndings,      "binary",     "",            ReadRaw,      WriteRaw,      false,       true,       false},
+    {FileFormat::IntelHex, "ihex", IntelEndings,    "Intel HEX",  "Intel HEX",   ReadIntel,    WriteIntel,    true,        true,       true},
+    {FileFormat::SRecord,  "srec", MotorolaEndings, "S-record",   "S-records",   ReadMotorola, WriteMotorola, true,        true,       true},
+    {FileFormat::Text,     "text", TextEndings,     "glyph text", "Glyph text",  ReadText,     WriteText,     true,        false,      false},
+}};
+// clang-format on
+
 } // namespace
+
+std::span<const FormatRow> Formats() { return Table; }
+
+const FormatRow& FormatRowOf(FileFormat format)
+{
+    const auto row = std::ranges::find(Table, format, &FormatRow::format);
+    if (row == Table.end())
+        throw std::invalid_argument("no such format");
+    return *row;
+}
 
 std::optional<FileFormat> ParseFormatName(std::string_view name)
 {
     const std::string lower = Lower(name);
-    if (lower == "bin")
-        return FileFormat::Bin;
-    if (lower == "ihex")
-        return FileFormat::IntelHex;
-    if (lower == "srec")
-        return FileFormat::SRecord;
-    if (lower == "text")
-        return FileFormat::Text;
+    for (const FormatRow& row : Table) {
+        if (row.name == lower)
+            return row.format;
+    }
     return std::nullopt;
 }
 
-std::string_view FormatName(FileFormat format)
-{
-    switch (format) {
-    case FileFormat::Bin: return "bin";
-    case FileFormat::IntelHex: return "ihex";
-    case FileFormat::SRecord: return "srec";
-    case FileFormat::Text: return "text";
-    }
-    return "bin";
-}
+std::string_view FormatName(FileFormat format) { return FormatRowOf(format).name; }
 
-std::span<const std::string_view> FormatEndings(FileFormat format)
-{
-    static constexpr std::array<std::string_view, 1> BinEndings{"bin"};
-    static constexpr std::array<std::string_view, 3> IntelEndings{"hex", "ihx", "ihex"};
-    static constexpr std::array<std::string_view, 6> MotorolaEndings{"srec", "s19", "s28", "s37", "mot", "mhx"};
-    static constexpr std::array<std::string_view, 1> TextEndings{"txt"};
-    switch (format) {
-    case FileFormat::Bin: return BinEndings;
-    case FileFormat::IntelHex: return IntelEndings;
-    case FileFormat::SRecord: return MotorolaEndings;
-    case FileFormat::Text: return TextEndings;
-    }
-    return {};
-}
+std::string_view FormatTitle(FileFormat format) { return FormatRowOf(format).title; }
 
-FileFormat GuessFormat(std::string_view path)
+std::span<const std::string_view> FormatEndings(FileFormat format) { return FormatRowOf(format).endings; }
+
+std::optional<FileFormat> EndingFormat(std::string_view path)
 {
     const std::size_t slash = path.find_last_of('/');
     const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
     const std::size_t dot = name.find_last_of('.');
     if (dot == std::string_view::npos || dot == 0)
-        return FileFormat::Bin;
+        return std::nullopt;
     const std::string ending = Lower(name.substr(dot + 1));
-    for (const FileFormat format : {FileFormat::IntelHex, FileFormat::SRecord, FileFormat::Text}) {
-        const std::span<const std::string_view> endings = FormatEndings(format);
-        if (std::find(endings.begin(), endings.end(), ending) != endings.end())
-            return format;
+    for (const FormatRow& row : Table) {
+        if (std::ranges::find(row.endings, ending) != row.endings.end())
+            return row.format;
     }
-    return FileFormat::Bin;
+    return std::nullopt;
+}
+
+FileFormat GuessFormat(std::string_view path) { return EndingFormat(path).value_or(FileFormat::Bin); }
+
+std::string DescribeEndings()
+{
+    std::string text;
+    for (const FormatRow& row : Table) {
+        text += Concat(text.empty() ? "" : "; ", row.name, ":");
+        for (const std::string_view ending : row.endings)
+            text += Concat(" .", ending);
+    }
+    return text;
 }
 
 ChipContents ReadChipFile(const std::string& path, FileFormat format)
 {
-    switch (format) {
-    case FileFormat::Bin: {
-        std::vector<std::uint8_t> bytes;
-        try {
-            bytes = ReadFileBytes(path, MaxChipSize);
-        } catch (const ImageIoError& error) {
-            if (error.code() != EFBIG)
-                throw;
-            throw FormatError("more than the 64 KiB of the largest chip");
-        }
-        if (bytes.size() < ImageSize)
-            throw ImageIoError(io_message::ReadPastEnd);
-        return WholeChip(std::move(bytes));
+    const FormatRow& row = FormatRowOf(format);
+    std::vector<std::uint8_t> contents;
+    try {
+        contents = ReadFileBytes(path, row.recognisedByContents ? MaxTextFileSize : MaxChipSize);
+    } catch (const ImageIoError& error) {
+        if (error.code() != EFBIG || row.recognisedByContents)
+            throw;
+        throw FormatError("more than the 16 MiB of the largest chip");
     }
-    case FileFormat::IntelHex:
-    case FileFormat::SRecord: {
-        const std::vector<std::uint8_t> text = ReadFileBytes(path, MaxTextFileSize);
-        return format == FileFormat::IntelHex ? ReadIntelHex(AsText(text)) : ReadSRecord(AsText(text));
-    }
-    case FileFormat::Text: {
-        const TBuf image = ReadGlyphText(AsText(ReadFileBytes(path, MaxTextFileSize)));
-        return WholeChip({image.begin(), image.end()});
-    }
-    }
-    throw std::invalid_argument("no such format");
+    RecordLayout layout;
+    return row.read(contents, std::nullopt, layout);
 }
-
-TBuf ReadImage(const std::string& path, FileFormat format) { return ChipImage(ReadChipFile(path, format)); }
 
 std::vector<std::uint8_t> EncodeChip(FileFormat format, std::span<const std::uint8_t> bytes,
                                      const WriteOptions& options)
 {
-    const auto fromText = [](const std::string& text) { return std::vector<std::uint8_t>(text.begin(), text.end()); };
-    switch (format) {
-    case FileFormat::Bin: return {bytes.begin(), bytes.end()};
-    case FileFormat::IntelHex: return fromText(WriteIntelHex(bytes));
-    case FileFormat::SRecord: return fromText(WriteSRecord(bytes, options.countRecord));
-    case FileFormat::Text: {
-        if (bytes.size() != ImageSize)
-            throw std::invalid_argument("glyph text holds the 256-byte image only");
-        TBuf image{};
-        std::copy(bytes.begin(), bytes.end(), image.begin());
-        return fromText(WriteGlyphText(image));
-    }
-    }
-    return {};
+    RecordLayout layout;
+    layout.base = options.base;
+    layout.countType = options.countRecord ? 5 : 0;
+    return FormatRowOf(format).write(WholeChip({bytes.begin(), bytes.end()}), layout);
 }
 
 } // namespace rm4

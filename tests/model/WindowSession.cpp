@@ -114,7 +114,8 @@ std::string WindowSession::step(const Action& a)
         case ScriptedDialogs::Kind::Save: dialogs_->answerSave(e.path); break;
         case ScriptedDialogs::Kind::ReadFiles: dialogs_->answerReadFiles(model_.chosenToRead); break;
         case ScriptedDialogs::Kind::Error: dialogs_->answerError(e.choice); break;
-        case ScriptedDialogs::Kind::End: break;
+        case ScriptedDialogs::Kind::End:
+        case ScriptedDialogs::Kind::Note: break;
         }
     }
     dialogs_->clearCalls();

@@ -17,6 +17,7 @@ const char* KindName(ScriptedDialogs::Kind kind)
     case ScriptedDialogs::Kind::ReadFiles: return "RunReadFilesDialog";
     case ScriptedDialogs::Kind::Error: return "ShowError";
     case ScriptedDialogs::Kind::End: return "EndProgram";
+    case ScriptedDialogs::Kind::Note: return "ShowNote";
     }
     return "?";
 }
@@ -61,6 +62,14 @@ std::optional<QString> ScriptedDialogs::runSaveDialog(const QString& presetName)
     calls_.push_back({Kind::Save, {}, presetName});
     return Next<std::optional<QString>>(save_, calls_.back(), std::nullopt);
 }
+
+std::optional<QString> ScriptedDialogs::runSaveDialog(const QString& presetName, FileFormat format)
+{
+    saveFormats_.push_back(format);
+    return runSaveDialog(presetName);
+}
+
+void ScriptedDialogs::showNote(const QString& text) { calls_.push_back({Kind::Note, {}, text}); }
 
 std::vector<QString> ScriptedDialogs::runReadFilesDialog(const QString& title, bool several)
 {

@@ -19,13 +19,13 @@ namespace rm4::test {
 
 class ScriptedDialogs : public Dialogs {
 public:
-    enum class Kind { YesNo, Open, Save, ReadFiles, Error, End };
+    enum class Kind { YesNo, Open, Save, ReadFiles, Error, End, Note };
 
     struct Call {
         Kind kind;
         QString title; // the question's or the read dialog's title; empty for the other kinds
         // The question, the preset save name, "one" or "several" files to
-        // read, the error message or the exit status.
+        // read, the error message, the exit status or the note.
         QString text;
         friend bool operator==(const Call&, const Call&) = default;
     };
@@ -39,17 +39,23 @@ public:
     void answerError(ErrorChoice choice) { error_.push_back(choice); }
 
     const std::vector<Call>& calls() const { return calls_; }
+    // The format each save dialog was to select the filter of.
+    const std::vector<FileFormat>& saveFormats() const { return saveFormats_; }
     void clearCalls() { calls_.clear(); }
 
     bool askYesNo(const QString& title, const QString& text) override;
     std::optional<QString> runOpenDialog() override;
     std::optional<QString> runSaveDialog(const QString& presetName) override;
+    std::optional<QString> runSaveDialog(const QString& presetName, FileFormat format) override;
+    // Notes need no answer: they are recorded among the calls.
+    void showNote(const QString& text) override;
     std::vector<QString> runReadFilesDialog(const QString& title, bool several) override;
     ErrorChoice showError(const QString& message) override;
     void endProgram(int status) override;
 
 private:
     std::vector<Call> calls_;
+    std::vector<FileFormat> saveFormats_;
     std::deque<bool> yesNo_;
     std::deque<std::optional<QString>> open_;
     std::deque<std::optional<QString>> save_;
