@@ -252,8 +252,8 @@ Subcommand AddConvert(CLI::App& app, const Streams& io)
     };
     auto values = std::make_shared<Values>();
     auto* command = app.add_subcommand("convert", "Convert between raw binary, Intel HEX, S-record and glyph text");
-    command->footer(Concat("The endings of each format: ", DescribeEndings(),
-                           ".\nIN is read as every file is (see rm4font --help); OUT is written in the format its\n"
+    command->footer(Concat("The formats and the endings that name them:\n", DescribeEndings(),
+                           "IN is read as every file is (see rm4font --help); OUT is written in the format its\n"
                            "ending names, raw binary for any other. Every byte of IN goes to OUT, a whole chip\n"
                            "too, record files at IN's base; --size pads it, or cuts off bytes that are all the\n"
                            "fill byte. OUT is replaced only once everything is written; - writes to the\n"

@@ -74,8 +74,8 @@ void CheckSum(std::uint8_t have, std::uint8_t want, int line)
 }
 
 // The data records of a file as they come, then the chip they give. The
-// chip starts at the base: the lowest address a record gives unless one
-// is asked for, and grows to the last byte given.
+// chip starts at the base: where the lowest address a record gives lies,
+// unless one is asked for, and grows to the last byte given.
 class Chip {
 public:
     void put(std::uint64_t address, std::span<const std::uint8_t> bytes, int line)
@@ -86,10 +86,12 @@ public:
 
     ChipContents finish(std::optional<std::uint64_t> base, RecordLayout& layout) &&
     {
+        // Chips lie at multiples of 256 bytes: a file that leaves out the
+        // first bytes of the image (as some programmers leave out bytes
+        // that read $FF) must not shift it.
         std::uint64_t lowest = 0;
-        if (!records_.empty()) {
-            lowest = std::ranges::min(records_, {}, &Record::address).address;
-        }
+        if (!records_.empty())
+            lowest = std::ranges::min(records_, {}, &Record::address).address & ~std::uint64_t{ImageSize - 1};
         const std::uint64_t start = base.value_or(lowest);
         std::uint64_t end = start + ImageSize;
         for (const Record& record : records_) {

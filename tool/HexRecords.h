@@ -28,7 +28,9 @@ struct RecordSpan {
 };
 
 // The chip a record file gives, from its base (the lowest address its
-// records give) up to the last byte it gives (the 256 bytes of the image
+// records give, down to a multiple of 256: chips lie at such addresses,
+// and a file that leaves out the first bytes of the image must not shift
+// it) up to the last byte it gives (the 256 bytes of the image
 // at least); addresses it leaves out are marked as not given. Every record
 // and checksum is checked; the first fault throws a FormatError naming its
 // line: a bad checksum, a record cut short or too long, a character that

@@ -144,9 +144,12 @@ std::string DescribeEndings()
 {
     std::string text;
     for (const FormatRow& row : Table) {
-        text += Concat(text.empty() ? "" : "; ", row.name, ":");
+        std::string name(row.name);
+        name.resize(6, ' ');
+        text += Concat("  ", name);
         for (const std::string_view ending : row.endings)
             text += Concat(" .", ending);
+        text += Concat("  ", row.title, "\n");
     }
     return text;
 }

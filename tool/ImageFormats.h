@@ -68,8 +68,8 @@ FileFormat GuessFormat(std::string_view path);
 // The endings a format is named by (see FormatRow::endings).
 std::span<const std::string_view> FormatEndings(FileFormat format);
 
-// "Formats follow the file endings: ..." and the like: every format with
-// its name and endings, "ihex: .hex .ihx .ihex".
+// Every format, a line each: its name, endings and title,
+// "  ihex   .hex .ihx .ihex  Intel HEX".
 std::string DescribeEndings();
 
 // A whole file read strictly as one format (see ChipContents): raw binary

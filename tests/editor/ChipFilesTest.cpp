@@ -8,6 +8,7 @@
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 #include "tool/GlyphText.h"
+#include "tool/ChipFile.h"
 #include "tool/ImageFormats.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -37,6 +39,7 @@ const Call OpenDialog{Kind::Open, {}, {}};
 Call SaveDialog(const std::string& preset) { return {Kind::Save, {}, QString::fromStdString(preset)}; }
 Call Question(const QString& text) { return {Kind::YesNo, QStringLiteral("Warning"), text}; }
 Call ErrorDialog(const QString& message) { return {Kind::Error, {}, message}; }
+Call Note(const char* text) { return {Kind::Note, {}, QString::fromLatin1(text)}; }
 
 // Every slot empty with its end mark: an image rm4font check passes.
 TBuf CleanImage()
@@ -48,6 +51,7 @@ TBuf CleanImage()
 }
 
 bool HaveSrecCat() { return RunProgram({"srec_cat", "-VERSion"}, {.out = "/dev/null", .err = "/dev/null"}) == 0; }
+bool HaveObjcopy() { return RunProgram({"objcopy", "--version"}, {.out = "/dev/null", .err = "/dev/null"}) == 0; }
 
 // A clean image: on a 2716 (2 KiB), padded with $FF as an erased EPROM,
 // with $42 at $0400 that no save may lose.
@@ -66,13 +70,14 @@ using Maker = void (*)(const TempDir& dir, const Bytes& chip, const std::string&
 
 void Raw(const TempDir& dir, const Bytes& chip, const std::string& name) { dir.writeBytes(name, chip); }
 
-void RunSrecCat(const TempDir& dir, const Bytes& chip, const std::string& name, std::vector<std::string> output)
+void RunSrecCat(const TempDir& dir, const Bytes& chip, const std::string& name, std::vector<std::string> output,
+                std::optional<bool> intelAsked = std::nullopt)
 {
     const std::string bin = dir.writeBytes("srec_cat-input.bin", chip);
     std::vector<std::string> arguments{"srec_cat", bin, "-binary"};
     arguments.insert(arguments.end(), output.begin(), output.end());
     arguments.insert(arguments.end(), {"-o", dir.file(name)});
-    const bool intel = name.ends_with(".hex");
+    const bool intel = intelAsked.value_or(name.ends_with(".hex"));
     arguments.emplace_back(intel ? "-intel" : "-motorola");
     if (intel)
         arguments.emplace_back("-output_block_size=16");
@@ -86,6 +91,70 @@ void SrecCat(const TempDir& dir, const Bytes& chip, const std::string& name) { R
 void SrecCatImageOnly(const TempDir& dir, const Bytes& chip, const std::string& name)
 {
     RunSrecCat(dir, chip, name, {"-crop", "0", "0x100"});
+}
+
+// Intel HEX whatever the name: a programmer's file saved as .bin.
+void SrecCatIntelHex(const TempDir& dir, const Bytes& chip, const std::string& name)
+{
+    RunSrecCat(dir, chip, name, {}, true);
+}
+
+// The chip as a ROM at $8000 on its board, as srec_cat writes it.
+void SrecCatAt8000(const TempDir& dir, const Bytes& chip, const std::string& name)
+{
+    RunSrecCat(dir, chip, name, {"-offset", "0x8000"});
+}
+
+// The same with CR LF line ends and the DOS end of file after the end
+// record, as old programmer software writes them.
+void SrecCatDosAt8000(const TempDir& dir, const Bytes& chip, const std::string& name)
+{
+    RunSrecCat(dir, chip, name, {"-offset", "0x8000"});
+    std::string text = dir.read(name);
+    std::string dos;
+    for (const char c : text)
+        dos += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    dir.write(name, dos + "\x1A");
+}
+
+// The same without the DOS end of file: what a save writes.
+void SrecCatCrLfAt8000(const TempDir& dir, const Bytes& chip, const std::string& name)
+{
+    RunSrecCat(dir, chip, name, {"-offset", "0x8000", "-crlf"});
+}
+
+// The chip as a ROM at $8000, as GNU objcopy writes it.
+void ObjcopyAt8000(const TempDir& dir, const Bytes& chip, const std::string& name)
+{
+    const std::string bin = dir.writeBytes("objcopy-input.bin", chip);
+    ASSERT_EQ(RunProgram({"objcopy", "-I", "binary", "-O", name.ends_with(".hex") ? "ihex" : "srec",
+                          "--change-addresses", "0x8000", bin, dir.file(name)},
+                         {.err = "/dev/null"}),
+              0)
+        << name;
+    std::filesystem::remove(bin);
+}
+
+// srec_cat's records with the data records last to first, as a tool that
+// writes its sections in another order may give them.
+void SrecCatBackwards(const TempDir& dir, const Bytes& chip, const std::string& name)
+{
+    SrecCat(dir, chip, name);
+    std::vector<std::string> lines;
+    std::string line;
+    for (const char c : dir.read(name)) {
+        line += c;
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        }
+    }
+    ASSERT_GT(lines.size(), 3u);
+    std::reverse(lines.begin() + 1, lines.end() - 1); // the first and the end record stay
+    std::string text;
+    for (const std::string& each : lines)
+        text += each;
+    dir.write(name, text);
 }
 
 // What `rm4font convert` writes.
@@ -154,6 +223,8 @@ struct RoundTripCase {
     Maker makeSaved; // how the expected file is made, from the edited chip
     bool imageOnly; // only the image reaches the saved file
     const char* question; // asked before saving, answered Yes
+    const char* note = nullptr; // shown once loaded
+    const char* base = "0"; // where the records lie
 };
 
 class RoundTrip : public ChipFiles, public testing::WithParamInterface<RoundTripCase> {};
@@ -163,10 +234,15 @@ TEST_P(RoundTrip, SavesTheChipLoadedWithTheNewImageByteForByte)
     const RoundTripCase& c = GetParam();
     if ((IsRecordFile(c.loaded) || IsRecordFile(c.saved)) && !HaveSrecCat())
         GTEST_SKIP() << "srec_cat (package srecord) is not installed";
+    if (c.makeLoaded == ObjcopyAt8000 && !HaveObjcopy())
+        GTEST_SKIP() << "objcopy (package binutils) is not installed";
     const Bytes chip = Chip(c.chipSize);
     c.makeLoaded(dir_, chip, c.loaded);
     load(c.loaded);
-    ASSERT_EQ(dialogs.calls(), Calls{OpenDialog});
+    Calls loaded{OpenDialog};
+    if (c.note != nullptr)
+        loaded.push_back(Note(c.note));
+    ASSERT_EQ(dialogs.calls(), loaded);
     EXPECT_EQ(window.fileName().toStdString(), c.loaded);
     EXPECT_TRUE(std::equal(window.fontBuf().begin(), window.fontBuf().end(), chip.begin()));
 
@@ -190,10 +266,11 @@ TEST_P(RoundTrip, SavesTheChipLoadedWithTheNewImageByteForByte)
     EXPECT_EQ(dir_.read(c.saved), dir_.read(expected));
 
     EXPECT_EQ(RunProgram({RM4_RM4FONT, "check", dir_.file(c.saved)}, {.out = "/dev/null"}), 0);
-    if (IsRecordFile(c.saved)) {
-        const bool intel = GuessFormat(c.saved) == FileFormat::IntelHex;
-        ASSERT_EQ(RunProgram({"srec_cat", dir_.file(c.saved), intel ? "-intel" : "-motorola", "-o",
-                              dir_.file("back.bin"), "-binary"}),
+    if (const FileFormat format = ContentFormat(dir_.readBytes(c.saved), EndingFormat(c.saved));
+        FormatRowOf(format).hasRecordLayout) {
+        const bool intel = format == FileFormat::IntelHex;
+        ASSERT_EQ(RunProgram({"srec_cat", dir_.file(c.saved), intel ? "-intel" : "-motorola", "-offset",
+                              std::string("-") + c.base, "-o", dir_.file("back.bin"), "-binary"}),
                   0);
         EXPECT_EQ(dir_.readBytes("back.bin"), edited);
     }
@@ -216,7 +293,22 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"IntelHexAsSRecord", 2048, "chip.hex", SrecCat, "chip.s19", Converted, false, nullptr},
         RoundTripCase{"ChipDumpAsIntelHex", 2048, "chip.bin", Raw, "chip.hex", Converted, false, nullptr},
         RoundTripCase{"IntelHexAsBinary", 2048, "chip.hex", SrecCat, "chip.rom", Raw, false, nullptr},
-        RoundTripCase{"ChipDumpAsGlyphText", 2048, "chip.bin", Raw, "chip.txt", Text, true, ChipTailLost}),
+        RoundTripCase{"ChipDumpAsGlyphText", 2048, "chip.bin", Raw, "chip.txt", Text, true, ChipTailLost},
+        // Programmer files as the tools write a ROM at its board address.
+        RoundTripCase{"ObjcopyIntelHexAtABase", 2048, "rom.hex", ObjcopyAt8000, "rom.hex", ObjcopyAt8000, false,
+                      nullptr, "rom.hex: records start at $8000.", "0x8000"},
+        RoundTripCase{"SrecCatIntelHexAtABase", 2048, "rom.hex", SrecCatAt8000, "rom.hex", SrecCatAt8000, false,
+                      nullptr, "rom.hex: records start at $8000.", "0x8000"},
+        RoundTripCase{"SrecCatSRecordsAtABase", 2048, "rom.s19", SrecCatAt8000, "rom.s19", SrecCatAt8000, false,
+                      nullptr, "rom.s19: records start at $8000.", "0x8000"},
+        RoundTripCase{"DosEndOfFileAfterTheEndRecord", 2048, "dos.hex", SrecCatDosAt8000, "dos.hex",
+                      SrecCatCrLfAt8000, false, nullptr, "dos.hex: records start at $8000.", "0x8000"},
+        RoundTripCase{"RecordsOutOfAddressOrder", 2048, "chip.hex", SrecCatBackwards, "chip.hex", SrecCatBackwards,
+                      false, nullptr},
+        // Read by its contents, and saved so under its own name.
+        RoundTripCase{"IntelHexNamedBin", 2048, "prog.bin", SrecCatIntelHex, "prog.bin", SrecCatIntelHex, false,
+                      nullptr, "prog.bin: read as Intel HEX by its contents."},
+        RoundTripCase{"RawBeyond64KiB", 0x10001, "big.bin", Raw, "big.bin", Raw, false, nullptr}),
     CaseName());
 
 // ---- Saves that would lose bytes ----
@@ -330,10 +422,55 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Not a valid S-record file: line 1: checksum is $F0, should be $F7."},
                     RefusedCase{"IntelHexWithoutTheWholeImage", "font.hex", ":0400000001020304F2\n:00000001FF\n",
                                 "Not a valid Intel HEX file: the records give only 4 of the 256 bytes of the image."},
-                    RefusedCase{"RecordsUnderAnotherEnding", "font.bin", ":0400000001020304F3\n:00000001FF\n",
-                                "Not a valid Intel HEX file: line 1: checksum is $F3, should be $F2."},
+                    // Not valid records: raw bytes, too few of them.
+                    RefusedCase{"BadRecordsUnderAnotherEnding", "font.bin", ":0400000001020304F3\n:00000001FF\n",
+                                "Read past end of file."},
                     RefusedCase{"RawOneByteShort", "short.bin", std::string(255, '\x55'), "Read past end of file."},
-                    RefusedCase{"RawBeyondTheLargestChip", "big.bin", std::string(0x10001, '\x55'), "File too large."}),
+                    RefusedCase{"RecordsBeforeTheImage", "font.hex", ":020000040000FA\n:01008000552A\n:00000001FF\n",
+                                "Not a valid Intel HEX file: the records give only 1 of the 256 bytes of the "
+                                "image."}),
+    CaseName());
+
+// ---- Files read as the one rule says ----
+
+struct ReadCase {
+    const char* name;
+    friend void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+    const char* file;
+    std::string contents;
+    const char* note; // shown once loaded, or none
+};
+
+class ReadByTheRule : public ChipFiles, public testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadByTheRule, LoadsTheImageAtTheStartOfTheBytes)
+{
+    const ReadCase& c = GetParam();
+    dir_.write(c.file, c.contents);
+    load(c.file);
+    Calls shown{OpenDialog};
+    if (c.note != nullptr)
+        shown.push_back(Note(c.note));
+    EXPECT_EQ(dialogs.calls(), shown);
+    EXPECT_EQ(window.fileName().toStdString(), c.file);
+    EXPECT_TRUE(std::equal(window.fontBuf().begin(), window.fontBuf().end(), c.contents.begin(),
+                           [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
+}
+
+std::string ColonLine()
+{
+    std::string text(ImageSize, 'A');
+    text[0] = ':';
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadByTheRule,
+    testing::Values(ReadCase{"RawThatStartsLikeARecord", "font.bin", ColonLine(), nullptr},
+                    ReadCase{"RawWithoutAnEnding", "FONT", ColonLine(), nullptr},
+                    ReadCase{"RawBeyondTheLargestChip", "huge.bin", std::string((16U << 20) + 1, '\x55'),
+                             "huge.bin: only the image of its 16777217 bytes is held: more than the 16 MiB of the "
+                             "largest chip."}),
     CaseName());
 
 // A FIFO whose writer gives a byte now and then and never ends: the load

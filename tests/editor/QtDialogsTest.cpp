@@ -101,6 +101,7 @@ struct SaveCase {
     std::optional<bool> overwriteAnswer; // the answer when asked
     const char* askedAbout; // file name in the question, or nullptr
     std::optional<std::string> result; // chosen file name, or nothing
+    FileFormat format = FileFormat::Bin; // the save writes it
     friend void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -132,7 +133,7 @@ TEST_P(SaveDialogRules, ExtensionAndOverwrite)
             qobject_cast<QDialog*>(dialog)->reject();
         }
     });
-    const std::optional<QString> chosen = dialogs.runSaveDialog(QStringLiteral("NoName"));
+    const std::optional<QString> chosen = dialogs.runSaveDialog(QStringLiteral("NoName"), c.format);
 
     ASSERT_TRUE(drive.ran());
     if (c.askedAbout) {
@@ -166,6 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"FinalNameExistsAskedNo", {"font.bin"}, "font", false, "font.bin", {}},
         SaveCase{"FullNameExistsAskedYes", {"font.bin"}, "font.bin", true, "font.bin", "font.bin"},
         SaveCase{"BareNameFreeButBinTaken", {"other"}, "font", {}, nullptr, "font.bin"},
+        // With the filter of another format selected, its ending.
+        SaveCase{"IntelHexGetsHex", {}, "font", {}, nullptr, "font.hex", FileFormat::IntelHex},
+        SaveCase{"SRecordsPresetGetsSrec", {}, {}, {}, nullptr, "NoName.srec", FileFormat::SRecord},
+        SaveCase{"IntelHexOtherExtensionKept", {}, "font.rom", {}, nullptr, "font.rom", FileFormat::IntelHex},
         // The system would cut the name at the NUL and reach victim:
         // nothing is judged on it, the save refuses it (below).
         SaveCase{
@@ -261,7 +266,7 @@ TEST_P(FileDialogs, FiltersListWhatTheyPromise)
         EXPECT_EQ(dialog->selectedNameFilter(), kind.filters.first());
         EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(work_.path()).canonicalPath());
         byFirstFilter = ListedNames(*dialog, onlyBin);
-        dialog->selectNameFilter(kind.filters.last());
+        dialog->selectNameFilter(kind.filters[1]);
         byAllFilter = ListedNames(*dialog, all);
         dialog->reject();
     });
@@ -283,7 +288,7 @@ TEST_P(FileDialogs, ReopensInTheLastChosenFolderWithTheLastFilter)
     {
         OnModal drive([&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
-            dialog->selectNameFilter(kind.filters.last());
+            dialog->selectNameFilter(kind.filters[1]);
             QLineEdit& field = NameField(dialog);
             field.setText(chosenPath);
             OnModal answer([](QWidget* box) {
@@ -307,7 +312,7 @@ TEST_P(FileDialogs, ReopensInTheLastChosenFolderWithTheLastFilter)
         });
         EXPECT_FALSE(kind.run(dialogs).has_value());
         EXPECT_EQ(startFolder, other.path()) << "run " << run;
-        EXPECT_EQ(startFilter, kind.filters.last()) << "run " << run;
+        EXPECT_EQ(startFilter, kind.filters[1]) << "run " << run;
     }
     // A remembered folder that has gone: back to the working directory.
     ASSERT_TRUE(other.remove());
@@ -321,21 +326,28 @@ TEST_P(FileDialogs, ReopensInTheLastChosenFolderWithTheLastFilter)
     EXPECT_EQ(QDir(startFolder).canonicalPath(), QDir(work_.path()).canonicalPath());
 }
 
+// The filters of each format, after each dialog's own first two.
+const QString IntelHexFilter = QStringLiteral("Intel HEX (*.hex *.ihx *.ihex)");
+const QString SRecordFilter = QStringLiteral("S-records (*.srec *.s19 *.s28 *.s37 *.mot *.mhx)");
+const QString GlyphTextFilter = QStringLiteral("Glyph text (*.txt)");
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, FileDialogs,
     testing::Values(FileDialogKind{"Open",
-                                   {QStringLiteral("Binary files (*.bin)"), QStringLiteral("All files (*)")},
+                                   {QStringLiteral("Binary files (*.bin)"), QStringLiteral("All files (*)"),
+                                    IntelHexFilter, SRecordFilter, GlyphTextFilter},
                                    QString(),
                                    [](QtDialogs& d) { return d.runOpenDialog(); }},
                     FileDialogKind{"Save",
-                                   {QStringLiteral("File BIN (*.bin)"), QStringLiteral("Tutti i file (*)")},
+                                   {QStringLiteral("File BIN (*.bin)"), QStringLiteral("Tutti i file (*)"),
+                                    IntelHexFilter, SRecordFilter, GlyphTextFilter},
                                    QStringLiteral("NoName"),
                                    [](QtDialogs& d) { return d.runSaveDialog(QStringLiteral("NoName")); }},
                     // Compare with…: the formats rm4font reads, glyph text too.
                     FileDialogKind{"ReadFiles",
                                    {QStringLiteral("Image files (*.bin *.hex *.ihx *.ihex *.srec *.s19 *.s28 *.s37 "
                                                    "*.mot *.mhx *.txt)"),
-                                    QStringLiteral("All files (*)")},
+                                    QStringLiteral("All files (*)"), IntelHexFilter, SRecordFilter, GlyphTextFilter},
                                    QString(),
                                    [](QtDialogs& d) -> std::optional<QString> {
                                        const std::vector<QString> chosen
@@ -346,6 +358,39 @@ INSTANTIATE_TEST_SUITE_P(
                                    },
                                    {QStringLiteral("font.bin"), QStringLiteral("notes.txt")}}),
     CaseName());
+
+// The save dialog shows the filter of the format the save writes, so that
+// the files of that format are listed; raw binary gets the first filter
+// back from another format's, and keeps the all-files filter.
+TEST_F(DialogTest, SaveSelectsTheFilterOfTheFormatItWrites)
+{
+    for (const char* name : {"font.bin", "rom.hex", "rom.s19"})
+        WriteFile(inWork(QString::fromUtf8(name)));
+    QtDialogs dialogs;
+    const auto filterShown = [&](const QString& preset, FileFormat format, const QString& select = {}) {
+        QString shown;
+        QStringList listed;
+        OnModal drive([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            shown = dialog->selectedNameFilter();
+            if (shown == IntelHexFilter)
+                listed = ListedNames(*dialog, {QStringLiteral("rom.hex")});
+            if (!select.isEmpty())
+                dialog->selectNameFilter(select);
+            dialog->reject();
+        });
+        EXPECT_FALSE(dialogs.runSaveDialog(preset, format).has_value());
+        EXPECT_TRUE(listed.isEmpty() || listed == QStringList{QStringLiteral("rom.hex")}) << listed.join(u' ').toStdString();
+        return shown;
+    };
+    EXPECT_EQ(filterShown(QStringLiteral("rom.hex"), FileFormat::IntelHex), IntelHexFilter);
+    EXPECT_EQ(filterShown(QStringLiteral("rom.s19"), FileFormat::SRecord), SRecordFilter);
+    EXPECT_EQ(filterShown(QStringLiteral("font.bin"), FileFormat::Bin, QStringLiteral("Tutti i file (*)")),
+              QStringLiteral("File BIN (*.bin)"));
+    EXPECT_EQ(filterShown(QStringLiteral("font.bin"), FileFormat::Bin), QStringLiteral("Tutti i file (*)"));
+    // A file read as Intel HEX by its contents, saved so under its name.
+    EXPECT_EQ(filterShown(QStringLiteral("prog.bin"), FileFormat::IntelHex), IntelHexFilter);
+}
 
 // Each run opens with a clean name field, whatever the last run left in it
 // (an empty one to open, the preset name selected to save), and no name

@@ -337,5 +337,74 @@ TEST_F(Rm4FontFiles, AWholeChipDumpIsReadInEveryFormat)
     EXPECT_EQ(dir_.readBytes("out.bin"), dir_.readBytes("chip.bin"));
 }
 
+// Files from tools nobody here wrote, read by the one rule every input
+// follows: records at the address the ROM has on its board, the DOS end of
+// file, records under a raw ending, raw bytes that look like a record, and
+// raw files of any length.
+TEST_F(Rm4FontFiles, ProgrammerFilesAreReadByTheOneRule)
+{
+    const auto have = [](std::vector<std::string> probe) {
+        return test::RunProgram(std::move(probe), {.out = "/dev/null", .err = "/dev/null"}) == 0;
+    };
+    if (!have({"objcopy", "--version"}) || !have({"srec_cat", "-VERSion"}))
+        GTEST_SKIP() << "objcopy (binutils) or srec_cat (srecord) is not installed";
+    std::vector<std::uint8_t> chip(2048, 0xFF);
+    const TBuf clean = test::CleanImage();
+    std::copy(clean.begin(), clean.end(), chip.begin());
+    chip[0x400] = 0x12;
+    dir_.writeBytes("chip.bin", chip);
+    const auto made = [&](const std::string& line) { ASSERT_EQ(runShell(line).exit, 0) << line; };
+    made("objcopy -I binary -O ihex --change-addresses 0x8000 chip.bin rom.hex");
+    made("objcopy -I binary -O srec --change-addresses 0x8000 chip.bin rom.s19");
+    made("srec_cat chip.bin -binary -offset 0x18000 -o cat.hex -intel");
+    made("srec_cat chip.bin -binary -offset 0x8000 -o cat.s28 -motorola -address-length=3");
+    made("cp rom.hex prog.bin && sed 's/$/\r/' rom.hex > dos.hex && printf '\032' >> dos.hex");
+    std::string colon(ImageSize, 'A');
+    colon[0] = ':';
+    dir_.write("colon.bin", colon);
+    std::vector<std::uint8_t> big(0x10001, 0xFF);
+    std::copy(clean.begin(), clean.end(), big.begin());
+    dir_.writeBytes("big.bin", big);
+    big.resize((16U << 20) + 1, 0xFF);
+    dir_.writeBytes("huge.bin", big);
+
+    const std::string past = "note: 1 of the 1792 bytes past the image is not $FF: the one at $0400\n";
+    const auto checked = [&](const char* name) { return std::string(name) + ": ok\n" + name + ": " + past; };
+    const std::string romOk = checked("rom.hex"), s19Ok = checked("rom.s19"), catOk = checked("cat.hex"),
+                      s28Ok = checked("cat.s28"), dosOk = checked("dos.hex"), progOk = checked("prog.bin");
+    const Call calls[] = {
+        {"check rom.hex", 0, romOk.c_str(), "rm4font: note: rom.hex: records start at $8000\n"},
+        {"check rom.s19", 0, s19Ok.c_str(), "rm4font: note: rom.s19: records start at $8000\n"},
+        {"check cat.hex", 0, catOk.c_str(), "rm4font: note: cat.hex: records start at $18000\n"},
+        {"check cat.s28", 0, s28Ok.c_str(), "rm4font: note: cat.s28: records start at $8000\n"},
+        {"convert rom.hex out.bin", 0, "rom.hex (ihex) -> out.bin (bin), 2048 bytes\n",
+         "rm4font: note: rom.hex: records start at $8000\n"},
+        {"convert chip.bin at8000.s19 --base $8000", 0, "(srec), 2048 bytes\n", ""},
+        {"check dos.hex", 0, dosOk.c_str(), "rm4font: note: dos.hex: records start at $8000\n"},
+        {"check prog.bin", 0, progOk.c_str(),
+         "rm4font: note: prog.bin: read as Intel HEX by its contents\nrm4font: note: prog.bin: records start at "
+         "$8000\n"},
+        {"check prog.bin --base 0x8000", 0, progOk.c_str(),
+         "rm4font: note: prog.bin: read as Intel HEX by its contents\nrm4font: note: prog.bin: records start at "
+         "$8000\n"},
+        {"dump rom.hex --base 0x8100", 2, "", "rm4font: rom.hex: line 1: data at $8000 lies before $8100, where the chip starts\n"},
+        {"check rom.hex --base 0x7F00", 2, "", "rm4font: rom.hex: the records give only 0 of the 256 bytes of the image\n"},
+        {"dump colon.bin", 0, "00: 3A 41 41 41 41 41 41 41 \n", ""},
+        {"check big.bin", 0, "big.bin: ok\n", ""},
+        {"dump huge.bin", 0, "08: 01 00 00 00 00 00 00 00 \n",
+         "rm4font: note: huge.bin: only the image of its 16777217 bytes is held: more than the 16 MiB of the largest "
+         "chip\n"},
+        {"convert huge.bin out.hex", 2, "",
+         "rm4font: note: huge.bin: only the image of its 16777217 bytes is held: more than the 16 MiB of the largest "
+         "chip\nrm4font: huge.bin: 16777217 bytes, more than the 16 MiB of the largest chip rm4font carries whole\n"},
+    };
+    for (const Call& call : calls)
+        expect(call);
+    EXPECT_EQ(dir_.readBytes("out.bin"), chip);
+    // Written where the ROM lies, as objcopy writes it.
+    EXPECT_EQ(dir_.read("at8000.s19").substr(0, 26), "S00A0000726D34666F6E742B\nS1");
+    EXPECT_NE(dir_.read("at8000.s19").find("\nS1138000"), std::string::npos);
+}
+
 } // namespace
 } // namespace rm4

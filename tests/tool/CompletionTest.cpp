@@ -22,7 +22,8 @@ namespace {
 using Words = std::set<std::string>;
 
 // Loads bash-completion and rm4font's completion, sets the line as bash
-// would with the cursor at its end, and prints the words offered.
+// would with the cursor at its end, and prints the words offered; the
+// command completed is the built rm4font.
 const char* const Complete = R"(
 source /usr/share/bash-completion/bash_completion || exit 1
 source "$1" || exit 1
@@ -31,7 +32,7 @@ COMP_POINT=${#COMP_LINE}
 read -ra COMP_WORDS <<< "$COMP_LINE"
 [[ $COMP_LINE == *' ' ]] && COMP_WORDS+=('')
 COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
-_rm4font rm4font "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+_rm4font "$3" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
 printf '%s\n' "${COMPREPLY[@]}"
 )";
 
@@ -57,7 +58,7 @@ protected:
 
     Words complete(const std::string& line) const
     {
-        const int exit = test::RunProgram({"bash", "-c", Complete, "bash", RM4_COMPLETION, line},
+        const int exit = test::RunProgram({"bash", "-c", Complete, "bash", RM4_COMPLETION, line, RM4_RM4FONT},
                                           {.directory = files_.file(""), .out = dir_.file("out.txt")});
         EXPECT_EQ(exit, 0) << line;
         return SplitLines(dir_.read("out.txt"));
@@ -91,7 +92,6 @@ const Case Cases[] = {
     {"TopOptions", "rm4font --", {"--help", "--version"}},
     {"OptionOfTheSubcommand", "rm4font check --j", {"--json"}},
     {"OptionAfterFiles", "rm4font diff a.bin b.bin --a", {"--ascii"}},
-    {"Formats", "rm4font convert font.bin font.hex --to ", {"bin", "ihex", "srec", "text"}},
     {"Variants", "rm4font preview font.bin --variant ", {"it", "us"}},
     {"Rules", "rm4font recover a.bin b.bin -o font.bin --rule ", {"and", "vote"}},
     {"ChipSizes", "rm4font sum font.bin --size 3", {"32K"}},
@@ -134,6 +134,22 @@ TEST_F(Completion, KnowsEverySubcommandAndOptionTheHelpLists)
         const Words offered = complete("rm4font " + command + " -");
         for (const std::string& option : options)
             EXPECT_TRUE(offered.contains(option)) << "rm4font " << command << " " << option;
+    }
+}
+
+// The format names --from and --to take are the ones rm4font's help lists.
+TEST_F(Completion, OffersTheFormatsTheHelpLists)
+{
+    const std::string text = help("convert");
+    for (const char* option : {"--from", "--to"}) {
+        const QRegularExpression listed(QStringLiteral("\\n  %1 [A-Z]+:\\{([a-z0-9,]+)\\}").arg(QLatin1String(option)));
+        const QRegularExpressionMatch match = listed.match(QString::fromStdString(text));
+        ASSERT_TRUE(match.hasMatch()) << option << "\n" << text;
+        Words formats;
+        for (const QString& name : match.captured(1).split(u','))
+            formats.insert(name.toStdString());
+        EXPECT_GE(formats.size(), 2u);
+        EXPECT_EQ(complete(std::string("rm4font convert font.bin font.hex ") + option + " "), formats) << option;
     }
 }
 

@@ -147,6 +147,20 @@ TEST_F(CompareReads, RingTheDotsAnyReadGivesOtherwiseFrameTheirSlotsAndNameTheFi
 
 enum class After { Write, Load, CompareAgain, Clear };
 
+// A read is read as every input is: records under a raw ending, at the
+// address the ROM has on its board.
+TEST_F(CompareReads, ReadsAFileByTheOneRuleAndSaysHow)
+{
+    dir_.writeBytes("prog.bin", EncodeChip(FileFormat::IntelHex, read5_, {false, 0x8000}));
+    compareWith({"prog.bin"});
+    EXPECT_EQ(dialogs.calls(),
+              (Calls{{ScriptedDialogs::Kind::ReadFiles, QStringLiteral("Compare with"), QStringLiteral("several")},
+                     {ScriptedDialogs::Kind::Note, {},
+                      QStringLiteral("prog.bin: read as Intel HEX by its contents; records start at $8000.")}}));
+    expectDoubts({{5, {"4:4", "row 4, column 4: on here, off in prog.bin"}},
+                  {12, {"1:2", "row 1, column 2: off here, on in prog.bin"}}});
+}
+
 struct FollowCase {
     const char* name;
     After after;

@@ -112,6 +112,28 @@ INSTANTIATE_TEST_SUITE_P(Texts, PrintedLines,
                                          LinesCase{"FiguresFromGlyphText", QStringLiteral("73"), "figures.txt", 1}),
                          CaseName());
 
+// The figures image is read as every input is: records under a raw
+// ending, at the address the ROM has on its board.
+TEST_F(Preview, ReadsTheFiguresImageByTheOneRuleAndSaysHow)
+{
+    dir_.writeBytes("figures.bin", EncodeChip(FileFormat::IntelHex, SlotsImage(5), {false, 0x8000}));
+    dialogs.answerReadFiles(paths({"figures.bin"}));
+    clickButton(preview_, "PreviewFigures");
+    EXPECT_EQ(dialogs.calls(),
+              (Calls{{ScriptedDialogs::Kind::ReadFiles, QStringLiteral("Figures image"), QStringLiteral("one")},
+                     {ScriptedDialogs::Kind::Note, {},
+                      QStringLiteral("figures.bin: read as Intel HEX by its contents; records start at $8000.")}}));
+    type(QStringLiteral("RM4 150"));
+    const rm4::Preview expected = [&] {
+        rm4::Preview preview;
+        preview.sent = EncodeText("RM4 150", Variant::Italian, DefaultLineWidth);
+        preview.letters = SlotsImage(1);
+        preview.figures = SlotsImage(5);
+        return preview;
+    }();
+    EXPECT_EQ(preview_->page()->lines(), PrintedPictures(expected.sent, expected.letters, expected.figures));
+}
+
 // The figures image stays as it was read: a Write into the letters image
 // changes the letters printed, never the figures.
 TEST_F(Preview, TheFiguresImageIsKeptWhateverIsWritten)
