@@ -6,7 +6,6 @@
 // the file reads back to what that format can hold of it.
 #include "tool/ChipFile.h"
 
-#include <array>
 #include <cstdlib>
 
 namespace {
@@ -16,38 +15,47 @@ bool SameChip(const rm4::ChipContents& a, const rm4::ChipContents& b)
     return a.bytes == b.bytes && a.given == b.given;
 }
 
+// Layouts alike; records written in address order read back as such.
+bool SameLayout(rm4::RecordLayout read, rm4::RecordLayout written)
+{
+    if (written.records.empty())
+        read.records.clear();
+    return read == written;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using rm4::FileFormat;
-    constexpr std::array Formats{FileFormat::Bin, FileFormat::IntelHex, FileFormat::SRecord, FileFormat::Text};
+    const auto formats = rm4::Formats();
     if (size == 0)
         return 0;
     rm4::ChipFile held;
     try {
-        held = rm4::ChipFileFromContents({data + 1, size - 1}, Formats[data[0] % Formats.size()]);
+        held = rm4::ChipFileFromContents({data + 1, size - 1}, formats[data[0] % formats.size()].format);
     } catch (const rm4::ImageIoError&) {
         return 0;
     } catch (const rm4::NotValidFile&) {
         return 0;
     }
     const rm4::TBuf image = rm4::ChipImage(held.chip);
-    for (const FileFormat format : Formats) {
+    for (const rm4::FormatRow& row : formats) {
+        const FileFormat format = row.format;
         const rm4::ChipFileSave save = rm4::PrepareChipFileSave(held, image, format);
-        // Raw bytes that are all text and start as records do are taken for
-        // what they look like: an edge no chip dump reaches.
+        // Raw bytes that are a valid record or text file are read as one:
+        // an edge no chip dump reaches.
         if (format == FileFormat::Bin && rm4::ContentFormat(save.contents, format) != format)
             continue;
         const rm4::ChipFile again = rm4::ChipFileFromContents(save.contents, format);
-        if (again.format != format || !SameChip(again.chip, save.file.chip) || !(again.layout == save.file.layout))
+        if (again.format != format || !SameChip(again.chip, save.file.chip) || !SameLayout(again.layout, save.file.layout))
             std::abort();
-        const bool records = format == FileFormat::IntelHex || format == FileFormat::SRecord;
+        const bool records = row.hasRecordLayout;
         if (records && !SameChip(save.file.chip, held.chip))
             std::abort();
         if (format == held.format && !(save.file.layout == held.layout) && records)
             std::abort();
-        if (format == FileFormat::Text && save.bytesLeftOut == 0 && held.chip.size() > rm4::ImageSize
+        if (!row.holdsWholeChip && save.bytesLeftOut == 0 && held.chip.size() > rm4::ImageSize
             && held.chip.missing(rm4::ImageSize, held.chip.size()) != held.chip.size() - rm4::ImageSize)
             std::abort();
     }

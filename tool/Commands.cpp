@@ -205,12 +205,12 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
     const FileFormat from = in.format;
     const FileFormat to = options.to.value_or(GuessFormat(options.out));
     const ChipContents& chip = in.chip;
-    if (to == FileFormat::Text) {
+    if (!FormatRowOf(to).holdsWholeChip) {
         if (options.size && *options.size != ImageSize)
-            throw FormatError("glyph text holds the 256-byte image alone; no other size applies");
+            throw FormatError(Concat(FormatTitle(to), " holds the 256-byte image alone; no other size applies"));
         if (!options.size && chip.size() > ImageSize)
             throw FileError(options.in,
-                            Concat("glyph text holds the 256-byte image alone; --size 256 leaves out the ",
+                            Concat(FormatTitle(to), " holds the 256-byte image alone; --size 256 leaves out the ",
                                    Counted(chip.size() - ImageSize, "byte"), " after it"));
     }
     const std::size_t size = options.size.value_or(chip.size());
@@ -318,9 +318,9 @@ int RunRecover(const RecoverOptions& options, std::ostream& report, std::ostream
         const ChipContents& chip = read.chip;
         if (!stack) {
             base = read.layout.base;
-            if (to == FileFormat::Text && chip.size() != ImageSize) {
+            if (!FormatRowOf(to).holdsWholeChip && chip.size() != ImageSize) {
                 throw FileError(options.out,
-                                Concat("glyph text holds the 256-byte image alone; the reads hold ",
+                                Concat(FormatTitle(to), " holds the 256-byte image alone; the reads hold ",
                                        std::to_string(chip.size()), " bytes"));
             }
             stack.emplace(chip.size());
