@@ -40,7 +40,8 @@ ChipFile ReadAs(const FormatRow& row, std::span<const std::uint8_t> contents, co
     ChipFile file;
     file.format = row.format;
     file.chip = row.read(contents, choice.base, file.layout);
-    ChipImage(file.chip); // every byte of the image must be there
+    if (!choice.partialImage)
+        ChipImage(file.chip); // every byte of the image must be there
     file.fileSize = contents.size();
     return file;
 }

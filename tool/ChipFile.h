@@ -41,6 +41,9 @@ struct ChipFile {
 struct ReadChoice {
     std::optional<FileFormat> format{}; // read as this format, whatever the name says
     std::optional<std::uint64_t> base{}; // records: the chip's first byte is here
+    // A record file may leave bytes of the image out, for a caller that
+    // fills them (rm4font convert and recover); else it is not valid.
+    bool partialImage = false;
 };
 
 // The one reading rule, for every input of the editor and rm4font: an

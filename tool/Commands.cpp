@@ -200,7 +200,7 @@ std::vector<std::uint8_t> FitChipNamed(const std::string& path, const ChipConten
 
 int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& err)
 {
-    const ChipFile in = ReadChipNoted(options.in, {options.from, options.base}, err);
+    const ChipFile in = ReadChipNoted(options.in, {options.from, options.base, true}, err);
     RequireWholeChip(options.in, in);
     const FileFormat from = in.format;
     const FileFormat to = options.to.value_or(GuessFormat(options.out));
@@ -312,8 +312,10 @@ int RunRecover(const RecoverOptions& options, std::ostream& report, std::ostream
     std::optional<ReadStack> stack;
     std::uint64_t base = 0; // the first read's: records are written again there
     // One read in memory at a time: only the counts of its bits stay.
+    ReadChoice choice = options.read;
+    choice.partialImage = true; // what a read leaves out counts as the fill byte
     for (const std::string& path : options.reads) {
-        const ChipFile read = ReadChipNoted(path, options.read, err);
+        const ChipFile read = ReadChipNoted(path, choice, err);
         RequireWholeChip(path, read);
         const ChipContents& chip = read.chip;
         if (!stack) {

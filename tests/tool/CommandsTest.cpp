@@ -193,13 +193,14 @@ TEST_F(Convert, RawBinaryIsReadWhole)
     ASSERT_EQ(run({dir_.writeBytes("dump.bin", dump), dir_.file("chip.bin")}), ExitOk);
     EXPECT_EQ(dir_.readBytes("chip.bin"), dump);
 
-    // Beyond the largest chip, and shorter than the image.
+    // Beyond the largest chip kept whole, and shorter than the image.
     dump.resize(MaxChipSize + 1);
     try {
         run({dir_.writeBytes("huge.bin", dump), dir_.file("x.bin")});
         FAIL();
     } catch (const FileError& error) {
-        EXPECT_EQ(error.what(), dir_.file("huge.bin") + ": more than the 64 KiB of the largest chip");
+        EXPECT_EQ(error.what(),
+                  dir_.file("huge.bin") + ": 16777217 bytes, more than the 16 MiB of the largest chip rm4font carries whole");
     }
     try {
         run({dir_.write("short.bin", "abc"), dir_.file("x.bin")});
