@@ -296,9 +296,8 @@ Subcommand AddDiff(CLI::App& app, const Streams& io)
     command->add_option("b", values->b, "Second image")->required()->type_name("IMAGE");
     command->add_flag("--ascii", values->ascii, "Plain ASCII instead of Unicode dots");
     AddBaseOption(command, values->read);
-    return {command, [values, io] {
-                return RunDiff(values->a, values->b, values->ascii, values->read, io.out, io.err);
-            }};
+    return {command,
+            [values, io] { return RunDiff(values->a, values->b, values->ascii, values->read, io.out, io.err); }};
 }
 
 Subcommand AddSum(CLI::App& app, const Streams& io)

@@ -33,10 +33,7 @@ QString WithExtension(const QString& typedPath, const QString& extension)
     return typedPath + extension;
 }
 
-QString FromView(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString FromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // "*.hex *.ihx *.ihex": the patterns of a format's endings.
 QString EndingPatterns(const FormatRow& row)
@@ -183,8 +180,7 @@ public:
         }
         const std::optional<FileFormat> format = ownFormat(selectedNameFilter());
         const QString path = WithExtension(
-            typed.first(),
-            format ? QStringLiteral(".") + FromView(FormatEndings(*format).front()) : BinExtension);
+            typed.first(), format ? QStringLiteral(".") + FromView(FormatEndings(*format).front()) : BinExtension);
         const QFileInfo target(path);
         if (target.isDir()) {
             setDirectory(path);
@@ -281,9 +277,9 @@ QFileDialog& QtDialogs::readDialog()
     if (!read_) {
         read_ = new QFileDialog(window_);
         PrepareFileDialog(
-            *read_, WithFormatFilters(
-                        {QCoreApplication::translate("QtDialogs", "Image files (%1)").arg(ReadableFilePatterns()),
-                         QCoreApplication::translate("QtDialogs", "All files (*)")}));
+            *read_,
+            WithFormatFilters({QCoreApplication::translate("QtDialogs", "Image files (%1)").arg(ReadableFilePatterns()),
+                               QCoreApplication::translate("QtDialogs", "All files (*)")}));
         read_->setAcceptMode(QFileDialog::AcceptOpen);
         readFolder_ = QDir::currentPath();
     }

@@ -474,8 +474,7 @@ void TZAZIREZI::paintEvent(QPaintEvent* event)
 
 bool TZAZIREZI::saveImage()
 {
-    const std::optional<QString> path
-        = dialogs_.runSaveDialog(FileName, SaveFormat(FileName.toStdString(), held_));
+    const std::optional<QString> path = dialogs_.runSaveDialog(FileName, SaveFormat(FileName.toStdString(), held_));
     if (!path)
         return false;
     // A failed save throws here: name, flags and view stay as they were.

@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (format == FileFormat::Bin && rm4::ContentFormat(save.contents, format) != format)
             continue;
         const rm4::ChipFile again = rm4::ChipFileFromContents(save.contents, format);
-        if (again.format != format || !SameChip(again.chip, save.file.chip) || !SameLayout(again.layout, save.file.layout))
+        if (again.format != format || !SameChip(again.chip, save.file.chip)
+            || !SameLayout(again.layout, save.file.layout))
             std::abort();
         const bool records = row.hasRecordLayout;
         if (records && !SameChip(save.file.chip, held.chip))

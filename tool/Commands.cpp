@@ -28,8 +28,9 @@ ChipFile ReadChip(const std::string& path, const ReadChoice& choice)
 void RequireWholeChip(const std::string& path, const ChipFile& file)
 {
     if (file.imageOnly) {
-        throw FileError(path, Concat(std::to_string(file.fileSize),
-                                     " bytes, more than the 16 MiB of the largest chip rm4font carries whole"));
+        throw FileError(path,
+                        Concat(std::to_string(file.fileSize),
+                               " bytes, more than the 16 MiB of the largest chip rm4font carries whole"));
     }
 }
 

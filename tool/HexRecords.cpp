@@ -96,8 +96,9 @@ public:
         std::uint64_t end = start + ImageSize;
         for (const Record& record : records_) {
             if (record.address < start) {
-                throw FormatError(record.line, Concat("data at ", ChipAddress(record.address), " lies before ",
-                                                      ChipAddress(start), ", where the chip starts"));
+                throw FormatError(record.line,
+                                  Concat("data at ", ChipAddress(record.address), " lies before ", ChipAddress(start),
+                                         ", where the chip starts"));
             }
             if (record.address + record.count - start > MaxChipSize) {
                 const std::uint64_t beyond = std::max(record.address, start + MaxChipSize);
@@ -117,8 +118,7 @@ public:
             const auto offset = static_cast<std::size_t>(record.address - start);
             for (std::size_t i = 0; i < record.count; ++i) {
                 if (chip.given[offset + i]) {
-                    throw FormatError(record.line,
-                                      Concat("data at ", ChipAddress(record.address + i), " given twice"));
+                    throw FormatError(record.line, Concat("data at ", ChipAddress(record.address + i), " given twice"));
                 }
                 chip.given[offset + i] = true;
                 chip.bytes[offset + i] = data_[record.at + i];
@@ -454,8 +454,8 @@ std::string WriteIntelHex(const ChipContents& chip, const RecordLayout& layout)
             const std::uint64_t address = layout.base + record.start;
             setWindow(address);
             // A record never runs past its window.
-            const auto count = static_cast<std::size_t>(
-                std::min<std::uint64_t>(record.count, window + Window - address));
+            const auto count
+                = static_cast<std::size_t>(std::min<std::uint64_t>(record.count, window + Window - address));
             std::vector<std::uint8_t> fields{static_cast<std::uint8_t>(count)};
             AppendBigEndian(fields, address - window, 2);
             fields.push_back(0x00);
@@ -502,7 +502,8 @@ std::string WriteSRecord(const ChipContents& chip, const RecordLayout& layout)
     }
     const std::string dataStart = Concat("S", std::to_string(dataType));
     std::size_t records = 0;
-    for (const RecordSpan& record : DataRecords(chip, layout, std::min(layout.recordLength, MaxSRecordData(dataType)))) {
+    for (const RecordSpan& record :
+         DataRecords(chip, layout, std::min(layout.recordLength, MaxSRecordData(dataType)))) {
         std::vector<std::uint8_t> fields{static_cast<std::uint8_t>(record.count + addressBytes + 1)};
         AppendBigEndian(fields, layout.base + record.start, addressBytes);
         Append(fields, BytesOf(chip, record.start, record.count));

@@ -44,8 +44,7 @@ std::vector<std::uint8_t> WriteRaw(const ChipContents& chip, const RecordLayout&
     return FitChip(chip, chip.size(), GapFill);
 }
 
-ChipContents ReadIntel(std::span<const std::uint8_t> contents, std::optional<std::uint64_t> base,
-                       RecordLayout& layout)
+ChipContents ReadIntel(std::span<const std::uint8_t> contents, std::optional<std::uint64_t> base, RecordLayout& layout)
 {
     return ReadIntelHex(AsText(contents), layout, base);
 }

@@ -7,8 +7,8 @@
 #include "tests/support/CaseName.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
-#include "tool/GlyphText.h"
 #include "tool/ChipFile.h"
+#include "tool/GlyphText.h"
 #include "tool/ImageFormats.h"
 
 #include <QAction>
@@ -301,8 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
                       nullptr, "rom.hex: records start at $8000.", "0x8000"},
         RoundTripCase{"SrecCatSRecordsAtABase", 2048, "rom.s19", SrecCatAt8000, "rom.s19", SrecCatAt8000, false,
                       nullptr, "rom.s19: records start at $8000.", "0x8000"},
-        RoundTripCase{"DosEndOfFileAfterTheEndRecord", 2048, "dos.hex", SrecCatDosAt8000, "dos.hex",
-                      SrecCatCrLfAt8000, false, nullptr, "dos.hex: records start at $8000.", "0x8000"},
+        RoundTripCase{"DosEndOfFileAfterTheEndRecord", 2048, "dos.hex", SrecCatDosAt8000, "dos.hex", SrecCatCrLfAt8000,
+                      false, nullptr, "dos.hex: records start at $8000.", "0x8000"},
         RoundTripCase{"RecordsOutOfAddressOrder", 2048, "chip.hex", SrecCatBackwards, "chip.hex", SrecCatBackwards,
                       false, nullptr},
         // Read by its contents, and saved so under its own name.

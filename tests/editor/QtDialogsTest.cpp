@@ -380,7 +380,8 @@ TEST_F(DialogTest, SaveSelectsTheFilterOfTheFormatItWrites)
             dialog->reject();
         });
         EXPECT_FALSE(dialogs.runSaveDialog(preset, format).has_value());
-        EXPECT_TRUE(listed.isEmpty() || listed == QStringList{QStringLiteral("rom.hex")}) << listed.join(u' ').toStdString();
+        EXPECT_TRUE(listed.isEmpty() || listed == QStringList{QStringLiteral("rom.hex")})
+            << listed.join(u' ').toStdString();
         return shown;
     };
     EXPECT_EQ(filterShown(QStringLiteral("rom.hex"), FileFormat::IntelHex), IntelHexFilter);

@@ -387,8 +387,10 @@ TEST_F(Rm4FontFiles, ProgrammerFilesAreReadByTheOneRule)
         {"check prog.bin --base 0x8000", 0, progOk.c_str(),
          "rm4font: note: prog.bin: read as Intel HEX by its contents\nrm4font: note: prog.bin: records start at "
          "$8000\n"},
-        {"dump rom.hex --base 0x8100", 2, "", "rm4font: rom.hex: line 1: data at $8000 lies before $8100, where the chip starts\n"},
-        {"check rom.hex --base 0x7F00", 2, "", "rm4font: rom.hex: the records give only 0 of the 256 bytes of the image\n"},
+        {"dump rom.hex --base 0x8100", 2, "",
+         "rm4font: rom.hex: line 1: data at $8000 lies before $8100, where the chip starts\n"},
+        {"check rom.hex --base 0x7F00", 2, "",
+         "rm4font: rom.hex: the records give only 0 of the 256 bytes of the image\n"},
         {"dump colon.bin", 0, "00: 3A 41 41 41 41 41 41 41 \n", ""},
         {"check big.bin", 0, "big.bin: ok\n", ""},
         {"dump huge.bin", 0, "08: 01 00 00 00 00 00 00 00 \n",

@@ -200,7 +200,8 @@ TEST_F(Convert, RawBinaryIsReadWhole)
         FAIL();
     } catch (const FileError& error) {
         EXPECT_EQ(error.what(),
-                  dir_.file("huge.bin") + ": 16777217 bytes, more than the 16 MiB of the largest chip rm4font carries whole");
+                  dir_.file("huge.bin")
+                      + ": 16777217 bytes, more than the 16 MiB of the largest chip rm4font carries whole");
     }
     try {
         run({dir_.write("short.bin", "abc"), dir_.file("x.bin")});

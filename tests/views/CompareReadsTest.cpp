@@ -155,7 +155,8 @@ TEST_F(CompareReads, ReadsAFileByTheOneRuleAndSaysHow)
     compareWith({"prog.bin"});
     EXPECT_EQ(dialogs.calls(),
               (Calls{{ScriptedDialogs::Kind::ReadFiles, QStringLiteral("Compare with"), QStringLiteral("several")},
-                     {ScriptedDialogs::Kind::Note, {},
+                     {ScriptedDialogs::Kind::Note,
+                      {},
                       QStringLiteral("prog.bin: read as Intel HEX by its contents; records start at $8000.")}}));
     expectDoubts({{5, {"4:4", "row 4, column 4: on here, off in prog.bin"}},
                   {12, {"1:2", "row 1, column 2: off here, on in prog.bin"}}});

@@ -121,7 +121,8 @@ TEST_F(Preview, ReadsTheFiguresImageByTheOneRuleAndSaysHow)
     clickButton(preview_, "PreviewFigures");
     EXPECT_EQ(dialogs.calls(),
               (Calls{{ScriptedDialogs::Kind::ReadFiles, QStringLiteral("Figures image"), QStringLiteral("one")},
-                     {ScriptedDialogs::Kind::Note, {},
+                     {ScriptedDialogs::Kind::Note,
+                      {},
                       QStringLiteral("figures.bin: read as Intel HEX by its contents; records start at $8000.")}}));
     type(QStringLiteral("RM4 150"));
     const rm4::Preview expected = [&] {
