@@ -449,11 +449,7 @@ void TZAZIREZI::loadAtStart(const std::string& path)
         Addr = 0;
         RefreshView();
         showTitle();
-        if (!ReadingNotes(held_).empty()) {
-            // The window is shown first: the note comes from the event loop.
-            QMetaObject::invokeMethod(
-                this, [this] { showReadingNotes(FileName, held_); }, Qt::QueuedConnection);
-        }
+        startNote_ = !ReadingNotes(held_).empty();
     } catch (...) {
         startFailure_ = std::current_exception();
         update();
@@ -463,6 +459,11 @@ void TZAZIREZI::loadAtStart(const std::string& path)
 void TZAZIREZI::paintEvent(QPaintEvent* event)
 {
     QMainWindow::paintEvent(event);
+    if (std::exchange(startNote_, false)) {
+        // As a failure is: from the event loop once the window is up.
+        QMetaObject::invokeMethod(
+            this, [this] { showReadingNotes(FileName, held_); }, Qt::QueuedConnection);
+    }
     if (startFailure_) {
         // The window is on the screen now; the error dialog comes from the
         // event loop, not from inside painting.

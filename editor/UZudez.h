@@ -327,6 +327,7 @@ private:
     // A file given at start that could not be loaded, reported once the
     // window has been painted.
     std::exception_ptr startFailure_;
+    bool startNote_ = false; // the file at start was read in a way its name does not tell
 
     // Controls.
     QWidget* clientArea_ = nullptr;

@@ -16,7 +16,7 @@ bool SameChip(const rm4::ChipContents& a, const rm4::ChipContents& b)
 }
 
 // Layouts alike; records written in address order read back as such.
-bool SameLayout(rm4::RecordLayout read, rm4::RecordLayout written)
+bool SameLayout(rm4::RecordLayout read, const rm4::RecordLayout& written)
 {
     if (written.records.empty())
         read.records.clear();

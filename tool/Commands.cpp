@@ -44,7 +44,7 @@ std::optional<std::size_t> ParseSize(std::string_view text)
         factor = 1024;
     } else if (text.ends_with('M') || text.ends_with('m')) {
         text.remove_suffix(1);
-        factor = 1024 * 1024;
+        factor = 1024UL * 1024UL;
     }
     const std::optional<unsigned long> value = ParseNumber(text);
     if (!value || *value > (1UL << 30))

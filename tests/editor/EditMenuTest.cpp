@@ -7,6 +7,7 @@
 #include "tests/support/CaseName.h"
 #include "tests/support/TempDir.h"
 #include "tool/GlyphText.h"
+#include "tool/ImageFormats.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -475,6 +476,26 @@ TEST_F(StartFile, IsLoadedAsIfChosenInLoad)
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Laddr"))->text(), QStringLiteral("$00"));
     EXPECT_TRUE(window.dots()(1, 1));
     EXPECT_TRUE(dialogs.calls().empty());
+}
+
+// How the file was read, when its name does not tell, once the window is up.
+TEST_F(StartFile, ReadByItsContentsIsNotedOnceTheWindowIsUp)
+{
+    TBuf image{};
+    StoreGlyph(image, 0, {0x80, 0, 0, 0, 0, 0, 0, 0, 0x01});
+    const std::string path = folder.file("start.bin");
+    SaveFileBytes(path, EncodeChip(FileFormat::IntelHex, image, {false, 0x8000}));
+    window.loadAtStart(path);
+    EXPECT_TRUE(dialogs.calls().empty()); // not before the window is shown
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !dialogs.calls().empty(); }, 5000));
+    QTest::qWait(20);
+    EXPECT_EQ(dialogs.calls(),
+              (std::vector<ScriptedDialogs::Call>{
+                  {ScriptedDialogs::Kind::Note, {},
+                   QStringLiteral("start.bin: read as Intel HEX by its contents; records start at $8000.")}}));
+    EXPECT_EQ(window.fontBuf(), image);
 }
 
 TEST_F(StartFile, ThatCannotBeLoadedIsReportedOnceTheWindowIsUp)
