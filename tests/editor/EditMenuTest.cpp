@@ -493,7 +493,8 @@ TEST_F(StartFile, ReadByItsContentsIsNotedOnceTheWindowIsUp)
     QTest::qWait(20);
     EXPECT_EQ(dialogs.calls(),
               (std::vector<ScriptedDialogs::Call>{
-                  {ScriptedDialogs::Kind::Note, {},
+                  {ScriptedDialogs::Kind::Note,
+                   {},
                    QStringLiteral("start.bin: read as Intel HEX by its contents; records start at $8000.")}}));
     EXPECT_EQ(window.fontBuf(), image);
 }
