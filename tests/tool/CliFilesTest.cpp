@@ -404,7 +404,7 @@ TEST_F(Rm4FontFiles, ProgrammerFilesAreReadByTheOneRule)
         expect(call);
     EXPECT_EQ(dir_.readBytes("out.bin"), chip);
     // Written where the ROM lies, as objcopy writes it.
-    EXPECT_EQ(dir_.read("at8000.s19").substr(0, 26), "S00A0000726D34666F6E742B\nS1");
+    EXPECT_EQ(dir_.read("at8000.s19").substr(0, 27), "S00A0000726D34666F6E742B\nS1");
     EXPECT_NE(dir_.read("at8000.s19").find("\nS1138000"), std::string::npos);
 }
 
